@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Creates the general database and one company database from the scripts of this folder.
+#
+#   create.sh --app DIR --company CODE [--prefix PREFIX] [--demo] [--force]
+#
+# The databases go to PREFIX/datos/general.fdb and PREFIX/datos/CODE/kelvaro.fdb; PREFIX defaults to
+# DIR (embedded engine). A prefix "host:/path" or "host/port:/path" creates them on a Firebird server,
+# with ISC_USER / ISC_PASSWORD of the environment. Existing databases are kept unless --force.
+# --demo adds the demo company, its settings and its administrator: the administrator's password is
+# KELVARO_ADMIN_PASSWORD, or a generated one kept in DIR/clave_admin.txt (readable by its owner only).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+app="" company="" prefix="" demo=0 force=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --app) app=$2; shift 2 ;;
+    --company) company=$2; shift 2 ;;
+    --prefix) prefix=$2; shift 2 ;;
+    --demo) demo=1; shift ;;
+    --force) force=1; shift ;;
+    *) echo "opción desconocida: $1" >&2; exit 2 ;;
+  esac
+done
+[ -n "$app" ] && [ -n "$company" ] || { echo "uso: create.sh --app DIR --company CODE [--prefix P] [--demo]" >&2; exit 2; }
+[[ "$company" =~ ^[A-Za-z0-9_]+$ ]] || { echo "código de compañía inválido: $company" >&2; exit 2; }
+mkdir -p "$app"
+app=$(cd "$app" && pwd)
+[ -n "$prefix" ] || prefix=$app
+remote=0
+[[ "$prefix" =~ ^[^/]+: ]] && remote=1
+
+# Subsystem order: tables and generators of every script first, then procedures and triggers.
+ORDER=(core articles parties pos printing einvoice cash returns receivables accounting sales_followup
+       sales_documents customer_notes purchasing payables supplier_edocs inventory)
+
+isql() { isql-fb -q -b -ch UTF8 ${ISC_USER:+-user "$ISC_USER"} ${ISC_PASSWORD:+-password "$ISC_PASSWORD"} "$@"; }
+
+section() { # file phase(1|2)
+  awk -v phase="$2" '/^-- @procedures/ { p = 2; next } { if ((p ? p : 1) == phase) print }' "$1"
+}
+
+schema() { # folder
+  for phase in 1 2; do
+    for s in "${ORDER[@]}"; do
+      f="$here/$1/$s.sql"
+      [ -f "$f" ] && section "$f" "$phase"
+    done
+  done
+}
+
+build() { # location folder(general|company) [demo file]
+  local loc=$1 kind=$2 demofile=${3:-}
+  if [ "$remote" = 0 ]; then
+    if [ -f "$loc" ]; then
+      [ "$force" = 1 ] || { echo "ya existe: $loc"; return 1; }
+      rm -f "$loc"
+    fi
+    mkdir -p "$(dirname "$loc")"
+  fi
+  {
+    echo "SET SQL DIALECT 3;"
+    echo "CREATE DATABASE '$loc' PAGE_SIZE 8192 DEFAULT CHARACTER SET ISO8859_1;"
+    schema "$kind"
+    echo "COMMIT;"
+    [ -n "$demofile" ] && [ -f "$demofile" ] && cat "$demofile" && echo "COMMIT;"
+    true
+  } > "$tmp/$kind.sql"
+  isql -i "$tmp/$kind.sql" >/dev/null
+  echo "creada: $loc"
+}
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+general="$prefix/datos/general.fdb"
+companydb="$prefix/datos/$company/kelvaro.fdb"
+made_general=0
+if build "$general" general "$( [ $demo = 1 ] && echo "$here/demo/general.sql")"; then made_general=1; fi
+build "$companydb" company "$( [ $demo = 1 ] && echo "$here/demo/company.sql")" || true
+
+if [ "$demo" = 1 ] && [ "$made_general" = 1 ]; then
+  tool=${KELVARO_ADMIN_TOOL:-kelvaro-admin}
+  if [ -n "${KELVARO_ADMIN_PASSWORD:-}" ]; then
+    password=$KELVARO_ADMIN_PASSWORD
+  else
+    password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=' | head -c 16)
+    (umask 077; printf '%s\n' "$password" > "$app/clave_admin.txt")
+    echo "Clave del usuario ADMIN: $password (guardada en $app/clave_admin.txt)"
+  fi
+  printf '%s\n' "$password" | "$tool" clave --general "$general" --usuario ADMIN
+fi

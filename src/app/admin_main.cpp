@@ -1,0 +1,78 @@
+// Administration commands for installers and scripts:
+//   kelvaro-admin clave --general LOCATION --usuario CODE   (reads the password from standard input)
+//   kelvaro-admin directorio FOLDER                         (records the application folder)
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+#include "platform/data/connection.h"
+#include "platform/data/dberror.h"
+#include "platform/security/password.h"
+#include "platform/settings/appsettings.h"
+
+using namespace kelvaro;
+
+namespace {
+int usage()
+{
+    std::fprintf(stderr, "uso: kelvaro-admin clave --general UBICACION --usuario CODIGO  (clave por la entrada)\n"
+                         "     kelvaro-admin directorio CARPETA\n");
+    return 2;
+}
+
+QString option(const QStringList &args, const QString &name)
+{
+    const int i = int(args.indexOf(name));
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    app.setOrganizationName(settings::organization());
+    app.setApplicationName(settings::application());
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    data::setErrorHandler([](const data::DbError &e) {
+        std::fprintf(stderr, "error: %s\n", qPrintable(e.message));
+    });
+
+    if (args[0] == QLatin1String("directorio") && args.size() == 2) {
+        settings::setValue(QStringLiteral("Directorio"), args[1]);
+        return 0;
+    }
+    if (args[0] == QLatin1String("clave")) {
+        const QString general = option(args, QStringLiteral("--general"));
+        const QString user = option(args, QStringLiteral("--usuario")).toUpper();
+        if (general.isEmpty() || user.isEmpty())
+            return usage();
+        QTextStream in(stdin);
+        const QString password = in.readLine();
+        if (password.isEmpty()) {
+            std::fprintf(stderr, "la clave no puede ser vacía\n");
+            return 1;
+        }
+        data::Connection con(QStringLiteral("ConGeneral"));
+        con.setDatabase(general);
+        con.setUserName(qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")));
+        con.setPassword(qEnvironmentVariable("ISC_PASSWORD"));
+        if (!con.open())
+            return 1;
+        bool ok = false;
+        const QVariant n = con.scalar(QStringLiteral("SELECT COUNT(*) FROM USUARIO WHERE USUA_COD = :u"),
+                                      {{QStringLiteral("u"), user}}, &ok);
+        if (!ok)
+            return 1;
+        if (n.toInt() == 0) {
+            std::fprintf(stderr, "el usuario %s no existe\n", qPrintable(user));
+            return 1;
+        }
+        return con.exec(QStringLiteral("UPDATE USUARIO SET USUA_CLAVE = :h WHERE USUA_COD = :u"),
+                        {{QStringLiteral("h"), security::hashPassword(password)}, {QStringLiteral("u"), user}})
+                   ? 0
+                   : 1;
+    }
+    return usage();
+}

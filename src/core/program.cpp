@@ -1,0 +1,94 @@
+#include "core/program.h"
+
+#include <QIcon>
+#include <exception>
+
+#include "accounting/tfdmbnc.h"
+#include "accounting/tfdmcar.h"
+#include "accounting/tfdmcja.h"
+#include "accounting/tfdmcnt.h"
+#include "accounting/tfdmcxp.h"
+#include "accounting/tfdmfact.h"
+#include "accounting/tfdmimport.h"
+#include "accounting/tfdminv.h"
+#include "articles/tfdmart.h"
+#include "core/tfdm.h"
+#include "core/tfprincipal.h"
+#include "inventory/tfdmpro.h"
+#include "parties/tfdmcrm.h"
+#include "parties/tfdmter.h"
+#include "purchasing/tfdmcmp.h"
+
+KelvaroApplication::KelvaroApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Kelvaro2025"));
+    setOrganizationName(QStringLiteral("QVM"));
+    setApplicationDisplayName(QStringLiteral("POS - Kelvaro 2025"));
+}
+
+bool KelvaroApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        if (fdm)
+            fdm->ENoManejada(QString::fromUtf8(e.what()));
+    } catch (...) {
+        if (fdm)
+            fdm->ENoManejada(QStringLiteral("Error desconocido"));
+    }
+    return false;
+}
+
+namespace kelvaro {
+
+void createModules(QObject *owner)
+{
+    fdm = new Tfdm(owner);
+    fdmter = new Tfdmter(owner);
+    fdmcja = new Tfdmcja(owner);
+    fdmcnt = new Tfdmcnt(owner);
+    fdmcxp = new Tfdmcxp(owner);
+    fdmfact = new Tfdmfact(owner);
+    fdmInv = new TfdmInv(owner);
+    fdmArt = new TfdmArt(owner);
+    fdmcar = new Tfdmcar(owner);
+    fdmcrm = new Tfdmcrm(owner);
+    fdmimport = new Tfdmimport(owner);
+    fprincipal = new Tfprincipal();
+    fdmpro = new Tfdmpro(owner);
+    fdmcmp = new Tfdmcmp(owner);
+    fdmbnc = new Tfdmbnc(owner);
+}
+
+void destroyModules()
+{
+    delete fdmbnc;
+    delete fdmcmp;
+    delete fdmpro;
+    delete fprincipal;
+    delete fdmimport;
+    delete fdmcrm;
+    delete fdmcar;
+    delete fdmArt;
+    delete fdmInv;
+    delete fdmfact;
+    delete fdmcxp;
+    delete fdmcnt;
+    delete fdmcja;
+    delete fdmter;
+    delete fdm;
+}
+
+int pos(int argc, char **argv)
+{
+    KelvaroApplication app(argc, argv);
+    createModules(&app);
+    fprincipal->show();
+    const int rc = app.exec();
+    destroyModules();
+    return rc;
+}
+
+} // namespace kelvaro

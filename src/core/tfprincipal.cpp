@@ -1,0 +1,35 @@
+#include "core/tfprincipal.h"
+
+#include <QMdiArea>
+
+#include "platform/settings/appsettings.h"
+#include "platform/ui/messages.h"
+
+Tfprincipal *fprincipal = nullptr;
+
+Tfprincipal::Tfprincipal(QWidget *parent)
+    : QMainWindow(parent)
+    , m_mdi(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("fprincipal"));
+    setWindowTitle(QStringLiteral("POS - Kelvaro 2025"));
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(m_mdi);
+    resize(1024, 700);
+    kelvaro::ui::Messages::setParentWidget(this);
+}
+
+Tfprincipal::~Tfprincipal()
+{
+    if (fprincipal == this)
+        fprincipal = nullptr;
+}
+
+QString Tfprincipal::diraplicacion() const
+{
+    const QString dir = kelvaro::settings::applicationFolder();
+    if (dir.isEmpty())
+        kelvaro::ui::Messages::error(
+            QStringLiteral("No se encontró la clave del registro con la carpeta de la aplicación (Directorio)."));
+    return dir;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSqlError>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+namespace kelvaro::data {
+
+// One failure of the data layer, as the error handler receives it.
+struct DbError
+{
+    QString message;      // the engine's message, untranslated
+    int sqlCode = 0;      // Firebird SQLCODE (QSqlError::nativeErrorCode)
+    QString statement;    // the statement that failed, when there was one
+    QString connection;   // connection name ("Kelvaro", "ConGeneral", ...)
+    int row = -1;         // index of the failing row when applying changes
+    QVariantMap rowValues; // the failing row's values when applying changes
+
+    static DbError fromSql(const QSqlError &e, const QString &statement, const QString &connection);
+};
+
+// The one place where failures of the data layer end. The main data module installs its handler at
+// start; before that, failures go to the program's standard error.
+using ErrorHandler = std::function<void(const DbError &)>;
+void setErrorHandler(ErrorHandler h);
+void reportError(const DbError &e);
+
+} // namespace kelvaro::data

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+namespace kelvaro {
+
+// Fixed-point amount with four decimals, kept as a 64-bit count of ten-thousandths,
+// so that sums of prices and payments never pick up binary floating-point error.
+class Money
+{
+public:
+    static constexpr int64_t Scale = 10000;
+
+    constexpr Money() = default;
+    static constexpr Money fromRaw(int64_t raw)
+    {
+        Money m;
+        m.m_raw = raw;
+        return m;
+    }
+    static constexpr Money fromInt(int64_t units) { return fromRaw(units * Scale); }
+    // Parses "1234", "-12.5", "0.0001"; a comma is not a decimal separator here. Extra decimals are
+    // rounded half away from zero.
+    static std::optional<Money> parse(const QString &text);
+    // Reads a database value: NUMERIC columns arrive as text in high-precision mode, integers as ints.
+    static Money fromVariant(const QVariant &v);
+    // Only for values that were floating point to begin with (rates, quantities given as doubles).
+    static Money fromDouble(double d);
+
+    constexpr int64_t raw() const { return m_raw; }
+    double toDouble() const { return double(m_raw) / double(Scale); }
+    // Plain decimal notation with a point and exactly `decimals` places (0..4), rounding half away from zero.
+    QString toString(int decimals = 4) const;
+    // Shortest plain decimal notation ("12.5", "3"), for composed SQL and payloads.
+    QString toPlainString() const;
+
+    int64_t integerPart() const { return m_raw / Scale; }
+    int64_t fractionRaw() const { return m_raw % Scale; }
+
+    // Rounds to the given number of decimals (may be negative: -2 = hundreds) half away from zero.
+    Money rounded(int decimals) const;
+
+    constexpr Money operator+(Money o) const { return fromRaw(m_raw + o.m_raw); }
+    constexpr Money operator-(Money o) const { return fromRaw(m_raw - o.m_raw); }
+    constexpr Money operator-() const { return fromRaw(-m_raw); }
+    Money &operator+=(Money o)
+    {
+        m_raw += o.m_raw;
+        return *this;
+    }
+    Money &operator-=(Money o)
+    {
+        m_raw -= o.m_raw;
+        return *this;
+    }
+    // Multiplication by an integer count is exact.
+    constexpr Money operator*(int64_t n) const { return fromRaw(m_raw * n); }
+    // Product of two amounts (price x quantity with four decimals), rounded half away from zero.
+    Money multiplied(Money o) const;
+    // Quotient rounded half away from zero; division by zero gives zero.
+    Money divided(Money o) const;
+
+    constexpr auto operator<=>(const Money &) const = default;
+    constexpr bool isZero() const { return m_raw == 0; }
+
+private:
+    int64_t m_raw = 0;
+};
+
+} // namespace kelvaro
+
+Q_DECLARE_METATYPE(kelvaro::Money)

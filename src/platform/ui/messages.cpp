@@ -1,0 +1,170 @@
+#include "platform/ui/messages.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QPointer>
+
+namespace kelvaro::ui {
+
+namespace {
+struct State
+{
+    bool scripted = false;
+    std::deque<QMessageBox::StandardButton> buttons;
+    std::deque<std::optional<QString>> inputs;
+    std::vector<Messages::Shown> shown;
+    std::function<void(const Messages::Shown &)> observer;
+    QPointer<QWidget> parent;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+QString appTitle(const QString &title)
+{
+    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+}
+
+void record(Messages::Kind kind, const QString &title, const QString &text)
+{
+    auto &s = state();
+    Messages::Shown m{kind, title, text};
+    s.shown.push_back(m);
+    if (s.observer)
+        s.observer(m);
+}
+
+void plainBox(Messages::Kind kind, QMessageBox::Icon icon, const QString &text, const QString &title)
+{
+    if (state().scripted) {
+        record(kind, title, text);
+        if (!state().buttons.empty())
+            state().buttons.pop_front();
+        return;
+    }
+    QMessageBox box(icon, appTitle(title), text, QMessageBox::Ok, state().parent);
+    box.exec();
+}
+} // namespace
+
+void Messages::info(const QString &text, const QString &title)
+{
+    plainBox(Kind::Information, QMessageBox::Information, text, title);
+}
+
+void Messages::warning(const QString &text, const QString &title)
+{
+    plainBox(Kind::Warning, QMessageBox::Warning, text, title);
+}
+
+void Messages::error(const QString &text, const QString &title)
+{
+    plainBox(Kind::Error, QMessageBox::Critical, text, title);
+}
+
+bool Messages::confirm(const QString &text, const QString &title)
+{
+    return ask(text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, title) == QMessageBox::Yes;
+}
+
+QMessageBox::StandardButton Messages::ask(const QString &text, QMessageBox::StandardButtons buttons,
+                                          QMessageBox::StandardButton defaultButton, const QString &title)
+{
+    auto &s = state();
+    if (s.scripted) {
+        record(Kind::Question, title, text);
+        if (s.buttons.empty())
+            return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : defaultButton;
+        auto b = s.buttons.front();
+        s.buttons.pop_front();
+        return b;
+    }
+    QMessageBox box(QMessageBox::Question, appTitle(title), text, buttons, s.parent);
+    box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+std::optional<QString> Messages::input(const QString &title, const QString &label, const QString &initial,
+                                       bool password)
+{
+    auto &s = state();
+    if (s.scripted) {
+        record(Kind::Input, title, label);
+        std::optional<QString> v = initial;
+        if (!s.inputs.empty()) {
+            v = std::move(s.inputs.front());
+            s.inputs.pop_front();
+        }
+        return v;
+    }
+    bool ok = false;
+    QString v = QInputDialog::getText(s.parent, appTitle(title), label,
+                                      password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+void Messages::startScripted()
+{
+    auto &s = state();
+    s.scripted = true;
+    s.buttons.clear();
+    s.inputs.clear();
+    s.shown.clear();
+    s.observer = nullptr;
+}
+
+void Messages::stopScripted()
+{
+    startScripted();
+    state().scripted = false;
+}
+
+bool Messages::scripted()
+{
+    return state().scripted;
+}
+
+void Messages::answerButton(QMessageBox::StandardButton b)
+{
+    state().buttons.push_back(b);
+}
+
+void Messages::answerInput(std::optional<QString> text)
+{
+    state().inputs.push_back(std::move(text));
+}
+
+const std::vector<Messages::Shown> &Messages::shown()
+{
+    return state().shown;
+}
+
+QStringList Messages::shownTexts()
+{
+    QStringList l;
+    for (const auto &m : state().shown)
+        l << m.text;
+    return l;
+}
+
+void Messages::clearShown()
+{
+    state().shown.clear();
+}
+
+void Messages::setObserver(std::function<void(const Shown &)> f)
+{
+    state().observer = std::move(f);
+}
+
+void Messages::setParentWidget(QWidget *w)
+{
+    state().parent = w;
+}
+
+} // namespace kelvaro::ui

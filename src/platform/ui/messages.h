@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace kelvaro::ui {
+
+// Every message box, confirmation and input prompt of the program goes through here, so that a test
+// can answer them in advance and read what was shown; no real modal box ever blocks a test.
+class Messages
+{
+public:
+    enum class Kind { Information, Warning, Error, Question, Input };
+
+    struct Shown
+    {
+        Kind kind;
+        QString title;
+        QString text;
+    };
+
+    // A message with an OK button.
+    static void info(const QString &text, const QString &title = QString());
+    static void warning(const QString &text, const QString &title = QString());
+    static void error(const QString &text, const QString &title = QString());
+    // Yes/No question; true for Yes.
+    static bool confirm(const QString &text, const QString &title = QString());
+    // Several buttons; returns the one pressed.
+    static QMessageBox::StandardButton ask(const QString &text, QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton,
+                                           const QString &title = QString());
+    // A line of input; nullopt when cancelled.
+    static std::optional<QString> input(const QString &title, const QString &label,
+                                        const QString &initial = QString(), bool password = false);
+
+    // --- test side -------------------------------------------------------------------------
+    // From here on nothing is shown on screen: answers come from the queues below (Yes and the
+    // initial text when a queue is empty) and everything shown is recorded.
+    static void startScripted();
+    static void stopScripted();
+    static bool scripted();
+    static void answerButton(QMessageBox::StandardButton b);
+    static void answerInput(std::optional<QString> text);
+    static const std::vector<Shown> &shown();
+    static QStringList shownTexts();
+    static void clearShown();
+    // Lets a test watch (and react to) each message as it is shown.
+    static void setObserver(std::function<void(const Shown &)> f);
+
+    // The parent for real boxes; the main window sets itself.
+    static void setParentWidget(QWidget *w);
+};
+
+// RAII for tests: scripted for the scope.
+class ScriptedMessages
+{
+public:
+    ScriptedMessages() { Messages::startScripted(); }
+    ~ScriptedMessages() { Messages::stopScripted(); }
+    ScriptedMessages(const ScriptedMessages &) = delete;
+    ScriptedMessages &operator=(const ScriptedMessages &) = delete;
+};
+
+} // namespace kelvaro::ui

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDialog>
+#include <deque>
+#include <functional>
+
+namespace kelvaro::ui {
+
+// Runs a modal dialog. In tests a queued handler plays the user instead: it gets the dialog (built and
+// ready, as exec() would show it), may fill and press its controls, and returns the dialog's result.
+class Modal
+{
+public:
+    using Handler = std::function<int(QDialog *)>;
+    static int exec(QDialog *dialog);
+    static void answer(Handler h);
+    static void clear();
+};
+
+} // namespace kelvaro::ui

@@ -1,0 +1,15 @@
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "support/testdb.h"
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    app.setOrganizationName(QStringLiteral("QVM"));
+    app.setApplicationName(QStringLiteral("Kelvaro2025"));
+    ::testing::InitGoogleTest(&argc, argv);
+    kelvaro::test::isolateSettings();
+    return RUN_ALL_TESTS();
+}
