@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Creates the general database and one company database from the scripts of this folder.
 #
-#   create.sh --app DIR --company CODE [--prefix PREFIX] [--demo] [--force]
+#   create.sh --app DIR --company CODE [--prefix PREFIX] [--demo] [--force] [--no-sync]
 #
 # The databases go to PREFIX/datos/general.fdb and PREFIX/datos/CODE/kelvaro.fdb; PREFIX defaults to
 # DIR (embedded engine). A prefix "host:/path" or "host/port:/path" creates them on a Firebird server,
 # with ISC_USER / ISC_PASSWORD of the environment. Existing databases are kept unless --force.
 # --demo adds the demo company, its settings and its administrator: the administrator's password is
 # KELVARO_ADMIN_PASSWORD, or a generated one kept in DIR/clave_admin.txt (readable by its owner only).
+# --no-sync turns forced writes off: only for throw-away test templates.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-app="" company="" prefix="" demo=0 force=0
+app="" company="" prefix="" demo=0 force=0 nosync=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --app) app=$2; shift 2 ;;
@@ -18,6 +19,7 @@ while [ $# -gt 0 ]; do
     --prefix) prefix=$2; shift 2 ;;
     --demo) demo=1; shift ;;
     --force) force=1; shift ;;
+    --no-sync) nosync=1; shift ;;
     *) echo "opción desconocida: $1" >&2; exit 2 ;;
   esac
 done
@@ -48,6 +50,25 @@ schema() { # folder
   done
 }
 
+# Every user of the program is a user of the database: what a user may do is decided by the program's
+# own rights (ACCESO_USUARIO), so the database lets every user reach every object of ours.
+grants() {
+  cat <<'SQL'
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE n VARCHAR(63);
+BEGIN
+  FOR SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 INTO :n DO
+    EXECUTE STATEMENT 'GRANT ALL ON "' || n || '" TO PUBLIC';
+  FOR SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 INTO :n DO
+    EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE "' || n || '" TO PUBLIC';
+  FOR SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 INTO :n DO
+    EXECUTE STATEMENT 'GRANT USAGE ON SEQUENCE "' || n || '" TO PUBLIC';
+END^
+SET TERM ; ^
+SQL
+}
+
 build() { # location folder(general|company) [demo file]
   local loc=$1 kind=$2 demofile=${3:-}
   if [ "$remote" = 0 ]; then
@@ -62,10 +83,13 @@ build() { # location folder(general|company) [demo file]
     echo "CREATE DATABASE '$loc' PAGE_SIZE 8192 DEFAULT CHARACTER SET ISO8859_1;"
     schema "$kind"
     echo "COMMIT;"
+    grants
+    echo "COMMIT;"
     [ -n "$demofile" ] && [ -f "$demofile" ] && cat "$demofile" && echo "COMMIT;"
     true
   } > "$tmp/$kind.sql"
   isql -i "$tmp/$kind.sql" >/dev/null
+  [ "$nosync" = 1 ] && gfix -write async ${ISC_USER:+-user "$ISC_USER"} ${ISC_PASSWORD:+-password "$ISC_PASSWORD"} "$loc"
   echo "creada: $loc"
 }
 

@@ -1,0 +1,197 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/settings/appsettings.h"
+#include "platform/types/clock.h"
+#include "tfdm_fixture.h"
+
+using kelvaro::Money;
+using kelvaro::ui::Messages;
+
+namespace {
+
+class NumeroALetrasTest : public TfdmFixture
+{
+protected:
+    void SetUp() override
+    {
+        TfdmFixture::SetUp();
+        setting(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                QStringLiteral("NOMBRE DE LA MONEDA A USAR EN LOS MONTOS EN LETRAS"), QStringLiteral("PESOS"));
+        setting(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("FRACCION DE MONEDA EN MONTOS EN LETRAS"),
+                QStringLiteral("CENTAVOS"));
+        setting(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("FINAL DE LA CADENA DE MONTOS EN LETRAS"),
+                QStringLiteral("M/CTE"));
+        module->cargue_configuracion();
+    }
+};
+
+TEST_F(NumeroALetrasTest, SpellsAmounts)
+{
+    struct Case
+    {
+        const char *amount;
+        const char *words;
+    } cases[] = {
+        {"100", "CIEN PESOS  M/CTE"},
+        {"101", "CIENTO UN PESOS  M/CTE"},
+        {"115", "CIENTO QUINCE PESOS  M/CTE"},
+        {"116", "CIENTO DIECISEIS PESOS  M/CTE"},
+        {"120", "CIENTO VEINTE PESOS  M/CTE"},
+        {"121", "CIENTO VEINTIUN PESOS  M/CTE"},
+        {"131", "CIENTO TREINTA Y UN PESOS  M/CTE"},
+        {"1000", "UN MIL PESOS  M/CTE"},
+        {"21000", "VEINTIUN MIL PESOS  M/CTE"},
+        {"1000000", "UN MILLON DE PESOS  M/CTE"},
+        {"2500000", "DOS MILLONES QUINIENTOS MIL PESOS  M/CTE"},
+        {"1000000000", "UN MIL MILLONES DE PESOS  M/CTE"},
+        {"1234.50", "UN MIL DOSCIENTOS TREINTA Y CUATRO PESOS 50 CENTAVOS M/CTE"},
+        {"1234.00", "UN MIL DOSCIENTOS TREINTA Y CUATRO PESOS  M/CTE"},
+        {"0.05", "PESOS 5 CENTAVOS M/CTE"},
+        {"999999.99", "NOVECIENTOS NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE PESOS 99 CENTAVOS M/CTE"},
+        {"0.125", "PESOS 12 CENTAVOS M/CTE"}, // a half hundredth goes to the even neighbour
+        {"0", ""},
+        {"-5", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(module->numero_a_letras(*Money::parse(QString::fromLatin1(c.amount))), QString::fromLatin1(c.words))
+            << c.amount;
+    EXPECT_TRUE(Messages::shown().empty());
+}
+
+TEST_F(TfdmFixture, NumeroALetrasLeavesOutAMissingWordAndSaysSo)
+{
+    module->cargue_configuracion();
+    EXPECT_EQ(module->numero_a_letras(Money::fromInt(2)), QStringLiteral("DOS   "));
+    EXPECT_EQ(Messages::shown().size(), 3u);
+}
+
+TEST(Redondear, GoesToTheNearestMultipleWithHalvesUp)
+{
+    struct Case
+    {
+        double valor;
+        int digito;
+        double expected;
+    } cases[] = {{1250, 2, 1300}, {1249.99, 2, 1200}, {2.125, -2, 2.13}, {2.124, -2, 2.12},
+                 {15, 1, 20},     {14.5, 0, 15},      {0, 2, 0},         {123456, 3, 123000}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(Tfdm::Redondear(c.valor, c.digito), c.expected) << c.valor << " " << c.digito;
+}
+
+TEST(Html, EncodesForPayloadsAndDecodesAmpersandLast)
+{
+    EXPECT_EQ(Tfdm::Htmlencode(QStringLiteral("A&B \"x\" <y>\r\nlinea\rdos\ntres")),
+              QStringLiteral("A&amp;B &quot;x&quot; &lt;y&gt; linea dos tres"));
+    EXPECT_EQ(Tfdm::Htmldecode(QStringLiteral("&amp;lt;")), QStringLiteral("&lt;"));
+    EXPECT_EQ(Tfdm::Htmldecode(QStringLiteral("&quot;a&quot; &lt;b&gt; &amp;")), QStringLiteral("\"a\" <b> &"));
+}
+
+TEST(Completar, PadsAndCuts)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QString()> call;
+        const char *expected;
+    } cases[] = {
+        {"numero short", [] { QString r; Tfdm::complete_numero(QStringLiteral("12"), r); return r; }, "000012"},
+        {"numero empty", [] { QString r; Tfdm::complete_numero(QString(), r); return r; }, "000000"},
+        {"numero long kept", [] { QString r; Tfdm::complete_numero(QStringLiteral("1234567"), r); return r; }, "1234567"},
+        {"numero_n 8", [] { QString r; Tfdm::complete_numero_n(QStringLiteral("123456"), 8, r); return r; }, "00123456"},
+        {"numero_n longer", [] { QString r; Tfdm::complete_numero_n(QStringLiteral("123456789"), 8, r); return r; }, "123456789"},
+        {"cadena pad", [] { QString r; Tfdm::complete_cadena(QStringLiteral("ab"), 4, r); return r; }, "ab  "},
+        {"cadena cut", [] { QString r; Tfdm::complete_cadena(QStringLiteral("abcdef"), 4, r); return r; }, "abcd"},
+        {"cadena_r pad", [] { QString r; Tfdm::complete_cadena_r(QStringLiteral("ab"), 4, r); return r; }, "  ab"},
+        {"cadena_r cut keeps the start", [] { QString r; Tfdm::complete_cadena_r(QStringLiteral("abcdef"), 4, r); return r; }, "abcd"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.call(), QString::fromLatin1(c.expected)) << c.name;
+}
+
+class ImpresorasTest : public TfdmFixture
+{
+protected:
+    void SetUp() override
+    {
+        TfdmFixture::SetUp();
+        kelvaro::settings::setValue(QStringLiteral("Directorio"), folder.path());
+    }
+    void writeCfg(const QByteArray &content)
+    {
+        QFile f(folder.filePath(QStringLiteral("impresoras.cfg")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(ImpresorasTest, MatchesTheWholeKeyOfALine)
+{
+    writeCfg("11,Epson TM-T20\r\n1,Caja principal\r\nCOC,Cocina, segundo piso\nX1,\n");
+    struct Case
+    {
+        const char *clave;
+        const char *nombre;
+    } cases[] = {{"1", "Caja principal"},           {"11", "Epson TM-T20"}, {"COC", "Cocina, segundo piso"},
+                 {"C", ""},                          {"X1", ""},             {"", ""}};
+    for (const auto &c : cases) {
+        QString nombre = QStringLiteral("anterior");
+        module->nombre_impresora(QString::fromLatin1(c.clave), nombre);
+        EXPECT_EQ(nombre, QString::fromLatin1(c.nombre)) << c.clave;
+    }
+    EXPECT_TRUE(Messages::shown().empty());
+}
+
+TEST_F(ImpresorasTest, AMissingFileIsReportedAndLeavesTheNameAlone)
+{
+    QString nombre = QStringLiteral("anterior");
+    module->nombre_impresora(QStringLiteral("1"), nombre);
+    EXPECT_EQ(nombre, QStringLiteral("anterior"));
+    ASSERT_EQ(Messages::shown().size(), 1u);
+    EXPECT_EQ(Messages::shown()[0].text,
+              QStringLiteral("Error abriendo el archivo") + QDir(folder.path()).filePath(QStringLiteral("impresoras.cfg")));
+}
+
+TEST(Fechas, TextIsAlwaysYearMonthDay)
+{
+    const QDate d(2026, 2, 7);
+    EXPECT_EQ(kelvaro::dates::toText(d), QStringLiteral("2026/02/07"));
+    EXPECT_EQ(kelvaro::dates::fromText(kelvaro::dates::toText(d)), d);
+    for (const char *bad : {"07/02/2026", "2026-02-07", "2026/13/01", "2026/02/30", "", "26/02/07"})
+        EXPECT_FALSE(kelvaro::dates::fromText(QString::fromLatin1(bad)).isValid()) << bad;
+    EXPECT_EQ(kelvaro::dates::fromCompact(QStringLiteral("20260207")), d);
+}
+
+TEST_F(TfdmFixture, ConnectingToTheGeneralDatabaseStampsTheUsersDay)
+{
+    kelvaro::Clock::set(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
+    {
+        auto general = dbs.openGeneral(QStringLiteral("fixture"));
+        kelvaro::test::execOrFail(*general, QStringLiteral("INSERT INTO USUARIO (USUA_COD, USUA_NOMBRE) VALUES ('CAJERO1', 'Ana')"));
+        kelvaro::test::execOrFail(*general, QStringLiteral("INSERT INTO USUARIO (USUA_COD, USUA_NOMBRE) VALUES ('OTRO', 'Luis')"));
+    }
+    module->ConGeneral->setDatabase(dbs.generalPath());
+    module->ConGeneral->setUserName(QStringLiteral("CAJERO1"));
+    ASSERT_TRUE(module->ConGeneral->open());
+    EXPECT_EQ(module->ConGeneral->scalar(QStringLiteral("SELECT FECCON FROM USUARIO WHERE USUA_COD = 'CAJERO1'")).toDate(),
+              QDate(2026, 12, 13));
+    EXPECT_TRUE(module->ConGeneral->scalar(QStringLiteral("SELECT FECCON FROM USUARIO WHERE USUA_COD = 'OTRO'")).isNull());
+    EXPECT_TRUE(Messages::shown().empty()) << Messages::shownTexts().join(QLatin1Char('\n')).toStdString();
+    kelvaro::Clock::reset();
+}
+
+TEST_F(TfdmFixture, CreationLeavesPeriodNamesPacketSizeAndFlags)
+{
+    EXPECT_EQ(module->meses[1], QStringLiteral("Enero"));
+    EXPECT_EQ(module->meses[12], QStringLiteral("Diciembre"));
+    EXPECT_EQ(module->meses[13], QStringLiteral("Ajustes"));
+    EXPECT_EQ(module->meses[14], QStringLiteral("Cierre"));
+    EXPECT_EQ(module->registros_paquete, 1000);
+    EXPECT_EQ(kelvaro::data::Dataset::defaultPacketRecords(), 1000);
+    EXPECT_FALSE(module->error_ocurrido);
+    EXPECT_FALSE(module->sin_mensaje_espera);
+}
+
+} // namespace
