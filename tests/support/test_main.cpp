@@ -1,4 +1,4 @@
-#include <QApplication>
+#include "core/program.h"
 #include <gtest/gtest.h>
 
 #include "support/testdb.h"
@@ -6,9 +6,7 @@
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    app.setOrganizationName(QStringLiteral("QVM"));
-    app.setApplicationName(QStringLiteral("Kelvaro2025"));
+    KelvaroApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     kelvaro::test::isolateSettings();
     return RUN_ALL_TESTS();
