@@ -476,11 +476,12 @@ void Dataset::cancelUpdates()
     moveTo(m_rows.empty() ? -1 : 0);
 }
 
-bool Dataset::applyRow(QSqlDatabase &db, const Row &row, QString *statement, QSqlError *err) const
+bool Dataset::applyRow(QSqlDatabase &db, const Target &target, const Row &row, QString *statement,
+                       QSqlError *err) const
 {
-    const QString table = updateTable();
-    const QSqlRecord tableRec = db.record(table);
-    const QStringList keys = keyFields();
+    const QString &table = target.table;
+    const QSqlRecord &tableRec = target.columns;
+    const QStringList &keys = target.keys;
     auto writable = [&](const QString &f) {
         return tableRec.indexOf(f) >= 0 && !m_readOnly.contains(f, Qt::CaseInsensitive);
     };
@@ -558,6 +559,8 @@ int Dataset::applyUpdates(ApplyMode mode)
     if (changeCount() == 0 || !m_connection)
         return 0;
     QSqlDatabase db = m_connection->db();
+    // The table's columns and key are read once per apply, not once per row.
+    const Target target{updateTable(), db.record(updateTable()), keyFields()};
     if (!db.transaction()) {
         reportError(DbError::fromSql(db.lastError(), QString(), m_connection->name()));
         return changeCount();
@@ -576,7 +579,7 @@ int Dataset::applyUpdates(ApplyMode mode)
         const Row &r = isDeleted ? m_deleted[i] : m_rows[i];
         QString stmt;
         QSqlError err;
-        if (applyRow(db, r, &stmt, &err)) {
+        if (applyRow(db, target, r, &stmt, &err)) {
             done.emplace_back(isDeleted, i);
             continue;
         }

@@ -129,7 +129,13 @@ private:
 
     bool fetchPacket(int count);
     void moveTo(int index);
-    bool applyRow(QSqlDatabase &db, const Row &row, QString *statement, QSqlError *err) const;
+    struct Target
+    {
+        QString table;
+        QSqlRecord columns;
+        QStringList keys;
+    };
+    bool applyRow(QSqlDatabase &db, const Target &target, const Row &row, QString *statement, QSqlError *err) const;
     int addField(const QString &name);
 
     Connection *m_connection = nullptr;
