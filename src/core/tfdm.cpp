@@ -67,19 +67,35 @@ void Tfdm::ConGeneralAfterConnect()
                      {{QStringLiteral("hoy"), Clock::today()}, {QStringLiteral("usuario"), ConGeneral->userName()}});
 }
 
+namespace {
+QString claveConfiguracion(const QString &modulo, const QString &categoria, const QString &propiedad)
+{
+    return modulo + QChar(0x1f) + categoria + QChar(0x1f) + propiedad;
+}
+} // namespace
+
 void Tfdm::cargue_configuracion()
 {
+    m_indiceConfiguracion.clear();
     if (CConfiguracion->isOpen())
         CConfiguracion->close();
-    if (CConfiguracion->open())
-        CConfiguracion->last();
+    if (!CConfiguracion->open())
+        return;
+    CConfiguracion->last();
+    const int m = CConfiguracion->fieldIndex(QStringLiteral("CONF_MODULO"));
+    const int c = CConfiguracion->fieldIndex(QStringLiteral("CONF_CATEGORIA"));
+    const int p = CConfiguracion->fieldIndex(QStringLiteral("CONF_PROPIEDAD"));
+    for (int row = 0; row < CConfiguracion->recordCount(); ++row)
+        m_indiceConfiguracion.insert(claveConfiguracion(CConfiguracion->value(row, m).toString(),
+                                                        CConfiguracion->value(row, c).toString(),
+                                                        CConfiguracion->value(row, p).toString()),
+                                     row);
 }
 
 void Tfdm::configuracion(const QString &modulo, const QString &categoria, const QString &propiedad, QString &valor)
 {
-    if (CConfiguracion->locate({QStringLiteral("CONF_MODULO"), QStringLiteral("CONF_CATEGORIA"),
-                                QStringLiteral("CONF_PROPIEDAD")},
-                               {modulo, categoria, propiedad})) {
+    const auto found = m_indiceConfiguracion.constFind(claveConfiguracion(modulo, categoria, propiedad));
+    if (found != m_indiceConfiguracion.constEnd() && CConfiguracion->setRecNo(*found)) {
         valor = CConfiguracion->text(QStringLiteral("CONF_VALOR"));
         return;
     }

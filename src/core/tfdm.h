@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QHash>
 #include <QString>
 #include <array>
 
@@ -74,6 +75,10 @@ public:
 
     // The application folder (where ERRORES.TXT, impresoras.cfg and the logs live).
     QString carpeta_aplicacion() const;
+
+private:
+    // Row of each setting in the copy, so that a lookup costs no scan of its ~1,500 rows.
+    QHash<QString, int> m_indiceConfiguracion;
 };
 
 extern Tfdm *fdm;
