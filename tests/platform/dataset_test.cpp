@@ -209,3 +209,23 @@ TEST_F(DatasetTest, HooksSurroundEveryFetchAndFailuresReachTheHandler)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DatasetTest, FixedLengthTextComesBackWithoutItsPadding)
+{
+    test::execOrFail(*con, QStringLiteral("CREATE TABLE FLAGS (ID INTEGER NOT NULL PRIMARY KEY, F CHAR(1), C CHAR(5))"));
+    test::execOrFail(*con, QStringLiteral("INSERT INTO FLAGS VALUES (1, 'S', 'ñu')"));
+    Dataset ds(con.get());
+    ds.setCommandText(QStringLiteral("SELECT * FROM FLAGS"));
+    ASSERT_TRUE(ds.open());
+    EXPECT_EQ(ds.text(QStringLiteral("F")), QStringLiteral("S"));
+    EXPECT_EQ(ds.text(QStringLiteral("C")), QStringLiteral("ñu"));
+    EXPECT_EQ(con->scalar(QStringLiteral("SELECT F FROM FLAGS")).toString(), QStringLiteral("S"));
+    // Written back unchanged, the row is no pending change.
+    ds.setValue(QStringLiteral("F"), QStringLiteral("S"));
+    ds.post();
+    EXPECT_EQ(ds.changeCount(), 0);
+}
+
+} // namespace

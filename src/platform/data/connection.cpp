@@ -38,7 +38,8 @@ bool Connection::open()
     db.setDatabaseName(m_database);
     db.setUserName(m_user.isEmpty() ? QStringLiteral("SYSDBA") : m_user);
     db.setPassword(m_password);
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=ISO8859_1"));
+    // The driver attaches with the UTF8 character set; the engine converts to and from the databases'
+    // ISO8859_1, and a character that ISO8859_1 cannot hold is refused by the engine, not mangled.
     if (!db.open()) {
         DbError e = DbError::fromSql(db.lastError(), QString(), name());
         // The password is not kept in the driver once the attempt is over.
@@ -95,7 +96,9 @@ QVariant Connection::scalar(const QString &statement, const QVariantMap &params,
     }
     if (ok)
         *ok = true;
-    return q.next() ? q.value(0) : QVariant();
+    if (!q.next())
+        return {};
+    return fetchedValue(q, 0, fixedTextColumns(q.record()).contains(0));
 }
 
 } // namespace kelvaro::data

@@ -98,6 +98,9 @@ bool Dataset::open()
     const QSqlRecord rec = m_cursor->record();
     for (int i = 0; i < rec.count(); ++i)
         m_fields << rec.fieldName(i).toUpper();
+    m_fixedText.fill(false, rec.count());
+    for (int c : fixedTextColumns(rec))
+        m_fixedText[c] = true;
     m_open = true;
     fetchPacket(m_packet);
     emit afterFetch();
@@ -157,7 +160,7 @@ bool Dataset::fetchPacket(int count)
         Row r;
         r.values.resize(columns);
         for (int c = 0; c < columns; ++c)
-            r.values[c] = m_cursor->value(c);
+            r.values[c] = fetchedValue(*m_cursor, c, m_fixedText[c]);
         r.original = r.values;
         m_rows.push_back(std::move(r));
         ++n;

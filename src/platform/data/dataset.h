@@ -148,6 +148,7 @@ private:
     bool m_open = false;
     std::unique_ptr<QSqlQuery> m_cursor;
     QStringList m_fields;
+    QVector<bool> m_fixedText;
     std::vector<Row> m_rows;
     std::vector<Row> m_deleted;
     int m_pos = -1;

@@ -1,5 +1,7 @@
 #include "platform/data/statement.h"
 
+#include <QSqlField>
+
 #include "platform/types/money.h"
 
 namespace kelvaro::data {
@@ -33,6 +35,30 @@ QStringList parameterNames(const QString &statement)
         }
     }
     return names;
+}
+
+QVector<int> fixedTextColumns(const QSqlRecord &record)
+{
+    constexpr int SqlText = 452; // Firebird's CHAR
+    QVector<int> columns;
+    for (int i = 0; i < record.count(); ++i)
+        if ((record.field(i).typeID() & ~1) == SqlText) // the low bit only says "nullable"
+            columns << i;
+    return columns;
+}
+
+QVariant fetchedValue(const QSqlQuery &q, int column, bool fixedText)
+{
+    QVariant v = q.value(column);
+    if (fixedText && !v.isNull()) {
+        QString s = v.toString();
+        qsizetype n = s.size();
+        while (n > 0 && s[n - 1] == QLatin1Char(' '))
+            --n;
+        s.truncate(n);
+        v = s;
+    }
+    return v;
 }
 
 QVariant toDriverValue(const QVariant &v)
