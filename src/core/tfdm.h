@@ -118,6 +118,8 @@ public:
 
     // Rights, dates and void reasons.
     bool valide_acceso(const QString &modulo, int opcion);
+    // The same, telling the user when the right is refused.
+    bool valide_acceso_avise(const QString &modulo, int opcion);
     bool acceso_editacomproba(const QString &usuario, const QString &modulo, int opcion);
     // Checks a document's date against the locks and the future limit; corrects it in place (an invalid
     // date counts as empty and is left alone). Returns false when it had to correct it.

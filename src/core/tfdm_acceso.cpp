@@ -22,6 +22,14 @@ bool Tfdm::valide_acceso(const QString &modulo, int opcion)
     return acceso_editacomproba(usuario, modulo, opcion);
 }
 
+bool Tfdm::valide_acceso_avise(const QString &modulo, int opcion)
+{
+    if (valide_acceso(modulo, opcion))
+        return true;
+    ui::Messages::error(QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
+    return false;
+}
+
 bool Tfdm::acceso_editacomproba(const QString &usuario, const QString &modulo, int opcion)
 {
     if (fprincipal && fprincipal->administrador)
