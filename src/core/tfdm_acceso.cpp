@@ -34,7 +34,7 @@ bool Tfdm::acceso_editacomproba(const QString &usuario, const QString &modulo, i
 {
     if (fprincipal && fprincipal->administrador)
         return true;
-    // A missing row denies; only an explicit 'S' grants.
+    // A missing row denies; only an explicit 'S' grants. CHAR columns arrive padded with blanks.
     return Kelvaro
                ->scalar(QStringLiteral("SELECT ACUS_SI FROM ACCESO_USUARIO WHERE USER_COD = :usuario AND "
                                        "ACUS_MODULO = :modulo AND ACUS_OPCION = :opcion"),
@@ -42,6 +42,7 @@ bool Tfdm::acceso_editacomproba(const QString &usuario, const QString &modulo, i
                          {QStringLiteral("modulo"), modulo},
                          {QStringLiteral("opcion"), opcion}})
                .toString()
+               .trimmed()
            == QLatin1String("S");
 }
 
