@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QDate>
 #include <QObject>
 #include <QPointer>
-#include <QString>
-#include <QDate>
 #include <QSqlDatabase>
+#include <QString>
 #include <array>
 
 #include "platform/data/connection.h"

@@ -8,15 +8,6 @@
 
 using namespace kelvaro;
 
-namespace {
-
-QString ajuste(const QString &modulo, const QString &categoria, const QString &propiedad)
-{
-    return fdm->configuracion(modulo, categoria, propiedad);
-}
-
-} // namespace
-
 bool Tfdm::valide_acceso(const QString &modulo, int opcion)
 {
     return acceso_editacomproba(usuario, modulo, opcion);
@@ -42,16 +33,15 @@ bool Tfdm::acceso_editacomproba(const QString &usuario, const QString &modulo, i
                          {QStringLiteral("modulo"), modulo},
                          {QStringLiteral("opcion"), opcion}})
                .toString()
-               .trimmed()
-           == QLatin1String("S");
+               .trimmed() == QLatin1String("S");
 }
 
 bool Tfdm::valide_fecha(QDate &fecha)
 {
     if (!fecha.isValid())
         return true;
-    const QString textoBloqueo = ajuste(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                        QStringLiteral("FECHA DE BLOQUEO ADMINISTRATIVO"));
+    const QString textoBloqueo = configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                                               QStringLiteral("FECHA DE BLOQUEO ADMINISTRATIVO"));
     const QDate bloqueo = dates::fromText(textoBloqueo);
     if (!bloqueo.isValid()) {
         ENoManejada(QStringLiteral("'%1' is not a valid date").arg(textoBloqueo));
@@ -63,8 +53,8 @@ bool Tfdm::valide_fecha(QDate &fecha)
         return false;
     }
 
-    const QString textoContable =
-        ajuste(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"), QStringLiteral("FECHA DE BLOQUEO"));
+    const QString textoContable = configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"),
+                                                QStringLiteral("FECHA DE BLOQUEO"));
     if (textoContable.isEmpty())
         return true;
     const QDate contable = dates::fromCompact(textoContable);
@@ -80,8 +70,8 @@ bool Tfdm::valide_fecha(QDate &fecha)
         return false;
     }
 
-    const QString textoDias = ajuste(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                     QStringLiteral("MAXIMO NUMERO DE DIAS PARA DOCUMENTOS FUTUROS"));
+    const QString textoDias = configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                                            QStringLiteral("MAXIMO NUMERO DE DIAS PARA DOCUMENTOS FUTUROS"));
     bool ok = false;
     const int dias = textoDias.toInt(&ok);
     if (!ok) {
@@ -99,13 +89,17 @@ bool Tfdm::valide_fecha(QDate &fecha)
 
 void Tfdm::valide_fecha(QDateEdit *campo)
 {
-    // Correcting the field fires its change event, which calls this check again: that second pass must not
-    // run, or a date the check itself proposes could be refused and corrected without end.
+    // Setting the corrected date fires the field's change event, which calls this check again: that call
+    // is ignored, and the corrected date is checked here instead. A correction that comes back to a date
+    // already proposed ends the round, so the locks and the future limit cannot send the date round forever.
     if (m_validando_fecha)
         return;
     m_validando_fecha = true;
     QDate fecha = campo->date();
-    if (!valide_fecha(fecha))
+    QList<QDate> vistas{fecha};
+    while (!valide_fecha(fecha) && !vistas.contains(fecha))
+        vistas << fecha;
+    if (fecha != campo->date())
         campo->setDate(fecha);
     m_validando_fecha = false;
 }
@@ -127,14 +121,15 @@ void Tfdm::razon_anulacion(int tido, qint64 id, QString &texto)
                      .toString();
     }
     CBorrar->close();
-    texto = (razon.isEmpty() ? QStringLiteral("Sin explicación del usuario") : razon)
-            + QStringLiteral(". Anulado por:") + nombre + QStringLiteral(", el dia: ") + fecha;
+    texto = (razon.isEmpty() ? QStringLiteral("Sin explicación del usuario") : razon) +
+            QStringLiteral(". Anulado por:") + nombre + QStringLiteral(", el dia: ") + fecha;
 }
 
 void Tfdm::valide_usuario(const QString &codigo, QString &nombre)
 {
-    const QVariant v = ConGeneral->scalar(QStringLiteral("SELECT COALESCE(USUA_NOMBRE, '') FROM USUARIO WHERE USUA_COD = :codigo"),
-                                          {{QStringLiteral("codigo"), codigo}});
+    const QVariant v = ConGeneral->scalar(
+        QStringLiteral("SELECT COALESCE(USUA_NOMBRE, '') FROM USUARIO WHERE USUA_COD = :codigo"),
+        {{QStringLiteral("codigo"), codigo}});
     if (v.isNull()) {
         ui::Messages::error(QStringLiteral("Nombre de usuario incorrecto"));
         nombre.clear();

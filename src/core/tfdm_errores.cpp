@@ -19,7 +19,16 @@ namespace {
 
 // The kinds of failure the user gets a plain explanation for. Firebird reports them by SQLCODE; where one
 // code covers several kinds, its message tells them apart.
-enum class Clase { Otra, Duplicado, Foranea, MaestroConDetalles, Obligatorio, Credenciales, Archivo, Servidor };
+enum class Clase {
+    Otra,
+    Duplicado,
+    Foranea,
+    MaestroConDetalles,
+    Obligatorio,
+    Credenciales,
+    Archivo,
+    Servidor
+};
 
 Clase clase(const DbError &e)
 {
@@ -29,7 +38,8 @@ Clase clase(const DbError &e)
         return Clase::Duplicado;
     case -530:
         // Deleting a master that still has detail rows, or a row pointing to a master that is missing.
-        if (e.change == DbError::Change::Delete && m.contains(QLatin1String("Foreign key references are present")))
+        if (e.change == DbError::Change::Delete &&
+            m.contains(QLatin1String("Foreign key references are present")))
             return Clase::MaestroConDetalles;
         return Clase::Foranea;
     case -625:
@@ -73,8 +83,9 @@ QString nombreTabla(const DbError &e)
 
 int segundosAdvertencia(bool *ok)
 {
-    return fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                              QStringLiteral("DURACION DE LAS ADVERTENCIAS"))
+    return fdm
+        ->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                        QStringLiteral("DURACION DE LAS ADVERTENCIAS"))
         .toInt(ok);
 }
 
@@ -152,10 +163,11 @@ QString Tfdm::texto_error(const DbError &e, OrigenError origen)
     switch (origen) {
     case OrigenError::Proveedor:
         if (c == Clase::Duplicado)
-            return QStringLiteral("Ya existe el registro en la tabla ") + nombreTabla(e) + QLatin1Char(' ') + m;
+            return QStringLiteral("Ya existe el registro en la tabla ") + nombreTabla(e) + QLatin1Char(' ') +
+                   m;
         if (c == Clase::Foranea || c == Clase::MaestroConDetalles)
-            return QStringLiteral("Está borrando o insertando un registro en la tabla ") + nombreTabla(e)
-                   + QStringLiteral(" que tiene una relación con otra tabla. ") + m;
+            return QStringLiteral("Está borrando o insertando un registro en la tabla ") + nombreTabla(e) +
+                   QStringLiteral(" que tiene una relación con otra tabla. ") + m;
         return m;
     case OrigenError::Cliente: {
         if (c == Clase::MaestroConDetalles)
@@ -192,7 +204,8 @@ QString Tfdm::texto_error(const DbError &e, OrigenError origen)
         return QStringLiteral("El nombre de Usuario o la clave son incorrectas.");
     case Clase::Archivo:
         // Firebird quotes the operation ("open") before the file; the user needs the file.
-        return QStringLiteral("No se encontró el archivo o la ruta ") + entreComillas(m, QStringLiteral("for file"));
+        return QStringLiteral("No se encontró el archivo o la ruta ") +
+               entreComillas(m, QStringLiteral("for file"));
     case Clase::Servidor:
         return QStringLiteral("No se encontró el equipo servidor con nombre ") + entreComillas(m);
     default:
@@ -207,8 +220,8 @@ void Tfdm::registre_error(const QString &mensaje)
         return;
     const QDateTime ahora = Clock::now();
     settings::appendLine(settings::applicationFile(QStringLiteral("ERRORES.TXT")),
-                         dates::toText(ahora.date()) + QLatin1Char(',') + dates::timeText(ahora.time())
-                             + QLatin1Char(',') + usuario + QLatin1Char(',') + mensaje);
+                         dates::toText(ahora.date()) + QLatin1Char(',') + dates::timeText(ahora.time()) +
+                             QLatin1Char(',') + usuario + QLatin1Char(',') + mensaje);
 }
 
 void Tfdm::nombre_campo(const QString &nombre, QString &descripcion)
@@ -244,7 +257,8 @@ void Tfdm::mostrar_mensaje()
 {
     if (sin_mensaje_espera || !linea_estado || !linea_estado->idle())
         return;
-    linea_estado->display(StatusLine::State::Notice, QStringLiteral("Solicitando información. Espere un momento..."));
+    linea_estado->display(StatusLine::State::Notice,
+                          QStringLiteral("Solicitando información. Espere un momento..."));
     linea_estado->window()->repaint();
 }
 

@@ -55,7 +55,9 @@ const TipoDocumento tipos[] = {
     {27, "PLAN_PRODUCCION", "PLPR_ID", "PLPR_PREF", "PLPR_NUMERO", "", Existe::Prefijo, false, false},
     {28, "PRODUCCION_SALIDA_ENC", "PRSA_ID", "PRSA_PREF", "PRSA_NUMERO", "", Existe::Prefijo, false, true},
     {29, "PRODUCCION_DEVOLUCION", "PRDD_ID", "PRDD_PREF", "PRDD_NUMERO", "", Existe::Prefijo, false, true},
-    {30, "FACTURAS JOIN ENTREGA_DOCUMENTOS ON ENTREGA_DOCUMENTOS.ENDO_IDDOC = FACTURAS.FACT_ID", "ENTREGA_DOCUMENTOS.ENDO_IDDOC", "FACTURAS.PREF_PRE", "FACTURAS.FACT_NUMERO", "ENTREGA_DOCUMENTOS.TIDO_COD = 31", Existe::No, false, true},
+    {30, "FACTURAS JOIN ENTREGA_DOCUMENTOS ON ENTREGA_DOCUMENTOS.ENDO_IDDOC = FACTURAS.FACT_ID",
+     "ENTREGA_DOCUMENTOS.ENDO_IDDOC", "FACTURAS.PREF_PRE", "FACTURAS.FACT_NUMERO",
+     "ENTREGA_DOCUMENTOS.TIDO_COD = 31", Existe::No, false, true},
     {31, "FACTURAS", "FACT_ID", "PREF_PRE", "FACT_NUMERO", "", Existe::Prefijo, true, true},
     {32, "REMISIONES_VENTA", "REVT_ID", "PREF_PRE", "REVT_NUMERO", "", Existe::Prefijo, true, true},
     {33, "DEVOLUCIONES_VENTAS", "DEVT_ID", "PREF_PRE", "DEVT_NUMERO", "", Existe::Prefijo, true, true},
@@ -73,7 +75,8 @@ const TipoDocumento tipos[] = {
     {46, "CAUSA_INTERES", "CAIN_ID", "PREF_PRE", "CAIN_NUMERO", "", Existe::Prefijo, false, false},
     {47, "DETERIORO_CARTERA_ENC", "DECA_ID", "PREF_PRE", "DECA_NUMERO", "", Existe::Prefijo, true, true},
     {48, "CREDITO_CARTERA", "CRCA_ID", "CRCA_PREF", "CRCA_NUMERO", "", Existe::Prefijo, true, true},
-    {49, "CREDITO_CARTERA_CUOTAS", "CRCC_IDCUOTA", "CRCC_PREF", "CRCC_NUMERO", "", Existe::Prefijo, true, true},
+    {49, "CREDITO_CARTERA_CUOTAS", "CRCC_IDCUOTA", "CRCC_PREF", "CRCC_NUMERO", "", Existe::Prefijo, true,
+     true},
     {50, "FACTURA_PROFV", "FACP_ID", "PREF_PRE", "FACP_NUMERO", "", Existe::Prefijo, true, true},
     {51, "NOTAS_DEBITO_PROVEEDOR", "NDPR_ID", "PREF_PRE", "NDPR_NUMERO", "", Existe::Prefijo, true, true},
     {52, "NOTAS_CREDITO_PROVEEDOR", "NCPR_ID", "PREF_PRE", "NCPR_NUMERO", "", Existe::Prefijo, true, true},
@@ -93,7 +96,8 @@ const TipoDocumento tipos[] = {
     {75, "NOTAS_CREDITO", "NCBC_ID", "PRBA_PREF", "NCBC_NUMERO", "", Existe::No, false, true},
     {76, "TRASLADOS", "TRAS_ID", "PRBA_PREF", "TRAS_NUMERO", "", Existe::No, false, true},
     {77, "DEVOLUCION_CHEQUES", "DVCH_ID", "PRBA_PREF", "DVCH_NUMDOC", "", Existe::No, true, true},
-    {81, "PUNTOS_REDENCION", "PTRE_ID", "CAST('0000' AS VARCHAR(4))", "PTRE_NUMERO", "", Existe::No, true, true},
+    {81, "PUNTOS_REDENCION", "PTRE_ID", "CAST('0000' AS VARCHAR(4))", "PTRE_NUMERO", "", Existe::No, true,
+     true},
     {85, "CARGA_REMESA", "CGRM_ID", "CGRM_PREF", "CGRM_NUMERO", "TIDO_COD = 85", Existe::Prefijo, true, true},
     {86, "TIQUETE_PASAJERO", "TIQP_ID", "TIQP_PREF", "TIQP_NUMERO", "", Existe::Prefijo, true, true},
     {87, "CARGA_REMESA", "CGRM_ID", "CGRM_PREF", "CGRM_NUMERO", "TIDO_COD = 87", Existe::Prefijo, true, true},
@@ -108,9 +112,12 @@ const TipoDocumento tipos[] = {
     {139, "SOLICITUD_IMPORTACION", "SLIM_ID", "PREF_PRE", "SLIM_NUMERO", "", Existe::Prefijo, true, true},
     {147, "REEMPLAZO_FACTURA", "REEF_ID", "REEF_PREFN", "REEF_NUMN", "", Existe::No, true, true},
     {158, "CREDITO_CXPAGAR", "CRCP_ID", "CRCP_PREF", "CRCP_NUMERO", "", Existe::Prefijo, true, true},
-    {159, "CREDITO_CXPAGAR_CUOTAS", "CRPC_IDCUOTA", "CRPC_PREF", "CRPC_NUMERO", "", Existe::Prefijo, true, true},
-    {181, "CONTRATOS_COLEGIOS", "CNCL_ID", "CAST('0000' AS VARCHAR(4))", "CNCL_NUMERO", "", Existe::SoloNumero, true, true},
-    {182, "LIQUIDACION_RUTA_COLEGIO", "LIQR_ID", "CAST('0000' AS VARCHAR(4))", "LIQR_NUMERO", "", Existe::SoloNumero, true, true},
+    {159, "CREDITO_CXPAGAR_CUOTAS", "CRPC_IDCUOTA", "CRPC_PREF", "CRPC_NUMERO", "", Existe::Prefijo, true,
+     true},
+    {181, "CONTRATOS_COLEGIOS", "CNCL_ID", "CAST('0000' AS VARCHAR(4))", "CNCL_NUMERO", "",
+     Existe::SoloNumero, true, true},
+    {182, "LIQUIDACION_RUTA_COLEGIO", "LIQR_ID", "CAST('0000' AS VARCHAR(4))", "LIQR_NUMERO", "",
+     Existe::SoloNumero, true, true},
     {301, "CRM_EVENTOS", "CREV_ID", "EVEN_PREF", "EVEN_NUMERO", "", Existe::Prefijo, true, true},
 };
 
@@ -124,46 +131,87 @@ const TipoDocumento *tipo(int tido)
 
 void rechaceTipo(int tido)
 {
-    ui::Messages::error(QStringLiteral("El tipo de documento %1 no tiene numeración de documentos.").arg(tido));
+    ui::Messages::error(
+        QStringLiteral("El tipo de documento %1 no tiene numeración de documentos.").arg(tido));
 }
 
 // The consult hand-over field of a type: where the taken-number check leaves the id it found.
 QString *campoEntrega(int tido)
 {
     switch (tido) {
-    case 11: return fdmInv ? &fdmInv->id_entrada : nullptr;
-    case 12: return fdmInv ? &fdmInv->id_salida : nullptr;
-    case 13: return fdmInv ? &fdmInv->id_traslado : nullptr;
-    case 14: return fdmInv ? &fdmInv->id_ajuste : nullptr;
-    case 15: return fdmInv ? &fdmInv->id_ensamble : nullptr;
-    case 16: return fdmInv ? &fdmInv->id_desensamble : nullptr;
-    case 17: return fdmInv ? &fdmInv->id_reserva : nullptr;
-    case 18: return fdmInv ? &fdmInv->id_orden : nullptr;
-    case 27: return fdmInv ? &fdmInv->id_planprod : nullptr;
-    case 21: case 31: return fdmfact ? &fdmfact->id_documento : nullptr;
-    case 22: case 32: return fdmfact ? &fdmfact->id_remision : nullptr;
-    case 23: case 34: return fdmfact ? &fdmfact->id_pedido : nullptr;
-    case 24: case 33: return fdmfact ? &fdmfact->id_devolucion : nullptr;
-    case 25: case 35: return fdmfact ? &fdmfact->id_cotizacion : nullptr;
-    case 40: return fdmfact ? &fdmfact->id_pendiente : nullptr;
-    case 48: return fdmfact ? &fdmfact->id_credito : nullptr;
-    case 41: return fdmcar ? &fdmcar->id_notadebito : nullptr;
-    case 42: return fdmcar ? &fdmcar->id_notacredito : nullptr;
-    case 43: return fdmcar ? &fdmcar->id_aplicacion : nullptr;
-    case 45: return fdmcja ? &fdmcja->id_anticipo : nullptr;
-    case 55: return fdmcja ? &fdmcja->id_anticipoprov : nullptr;
-    case 54: case 62: return fdmcja ? &fdmcja->id_egreso : nullptr;
-    case 61: return fdmcja ? &fdmcja->id_recibo : nullptr;
-    case 65: return fdmcja ? &fdmcja->id_reciprov : nullptr;
-    case 66: return fdmcja ? &fdmcja->id_traslado : nullptr;
-    case 67: return fdmcja ? &fdmcja->id_arqueo : nullptr;
-    case 51: return fdmcxp ? &fdmcxp->id_notadebito : nullptr;
-    case 52: return fdmcxp ? &fdmcxp->id_notacredito : nullptr;
-    case 53: return fdmcxp ? &fdmcxp->id_aplicacion : nullptr;
-    case 56: return fdmcxp ? &fdmcxp->id_ordenserv : nullptr;
-    case 158: return fdmcxp ? &fdmcxp->id_creditocxp : nullptr;
-    case 132: case 137: return fdmimport ? &fdmimport->id_factpro : nullptr;
-    default: return nullptr;
+    case 11:
+        return fdmInv ? &fdmInv->id_entrada : nullptr;
+    case 12:
+        return fdmInv ? &fdmInv->id_salida : nullptr;
+    case 13:
+        return fdmInv ? &fdmInv->id_traslado : nullptr;
+    case 14:
+        return fdmInv ? &fdmInv->id_ajuste : nullptr;
+    case 15:
+        return fdmInv ? &fdmInv->id_ensamble : nullptr;
+    case 16:
+        return fdmInv ? &fdmInv->id_desensamble : nullptr;
+    case 17:
+        return fdmInv ? &fdmInv->id_reserva : nullptr;
+    case 18:
+        return fdmInv ? &fdmInv->id_orden : nullptr;
+    case 27:
+        return fdmInv ? &fdmInv->id_planprod : nullptr;
+    case 21:
+    case 31:
+        return fdmfact ? &fdmfact->id_documento : nullptr;
+    case 22:
+    case 32:
+        return fdmfact ? &fdmfact->id_remision : nullptr;
+    case 23:
+    case 34:
+        return fdmfact ? &fdmfact->id_pedido : nullptr;
+    case 24:
+    case 33:
+        return fdmfact ? &fdmfact->id_devolucion : nullptr;
+    case 25:
+    case 35:
+        return fdmfact ? &fdmfact->id_cotizacion : nullptr;
+    case 40:
+        return fdmfact ? &fdmfact->id_pendiente : nullptr;
+    case 48:
+        return fdmfact ? &fdmfact->id_credito : nullptr;
+    case 41:
+        return fdmcar ? &fdmcar->id_notadebito : nullptr;
+    case 42:
+        return fdmcar ? &fdmcar->id_notacredito : nullptr;
+    case 43:
+        return fdmcar ? &fdmcar->id_aplicacion : nullptr;
+    case 45:
+        return fdmcja ? &fdmcja->id_anticipo : nullptr;
+    case 55:
+        return fdmcja ? &fdmcja->id_anticipoprov : nullptr;
+    case 54:
+    case 62:
+        return fdmcja ? &fdmcja->id_egreso : nullptr;
+    case 61:
+        return fdmcja ? &fdmcja->id_recibo : nullptr;
+    case 65:
+        return fdmcja ? &fdmcja->id_reciprov : nullptr;
+    case 66:
+        return fdmcja ? &fdmcja->id_traslado : nullptr;
+    case 67:
+        return fdmcja ? &fdmcja->id_arqueo : nullptr;
+    case 51:
+        return fdmcxp ? &fdmcxp->id_notadebito : nullptr;
+    case 52:
+        return fdmcxp ? &fdmcxp->id_notacredito : nullptr;
+    case 53:
+        return fdmcxp ? &fdmcxp->id_aplicacion : nullptr;
+    case 56:
+        return fdmcxp ? &fdmcxp->id_ordenserv : nullptr;
+    case 158:
+        return fdmcxp ? &fdmcxp->id_creditocxp : nullptr;
+    case 132:
+    case 137:
+        return fdmimport ? &fdmimport->id_factpro : nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -261,8 +309,8 @@ bool Tfdm::valide_numero(int tido, const QString &prefijo, QLineEdit *campo, con
         campo->setText(siguiente);
         return true;
     }
-    if (ui::Messages::confirm(QStringLiteral("Documento ") + valor
-                              + QStringLiteral(" previamente registrado. Consultar?")))
+    if (ui::Messages::confirm(QStringLiteral("Documento ") + valor +
+                              QStringLiteral(" previamente registrado. Consultar?")))
         return true;
     limpieEntregas();
     return false;
@@ -302,8 +350,9 @@ void Tfdm::numero_documento(int tido, qint64 id, QLineEdit *campo_prefijo, QLine
 
 void Tfdm::nombre_tipo(int tido, QString &nombre)
 {
-    nombre = Kelvaro->scalar(QStringLiteral("SELECT TIDO_NOMCORTO FROM TIPO_DOCUMENTO WHERE TIDO_COD = :tido"),
-                             {{QStringLiteral("tido"), tido}})
+    nombre = Kelvaro
+                 ->scalar(QStringLiteral("SELECT TIDO_NOMCORTO FROM TIPO_DOCUMENTO WHERE TIDO_COD = :tido"),
+                          {{QStringLiteral("tido"), tido}})
                  .toString();
 }
 
@@ -312,16 +361,20 @@ void Tfdm::registre_prefijo(int tido)
     const QVariantMap p{{QStringLiteral("tido"), tido}};
     bool ok = false;
     const QVariant activo = Kelvaro->scalar(
-        QStringLiteral("SELECT PREF_ACTIVO FROM PREFIJOS WHERE PREF_PRE = '0000' AND TIDO_COD = :tido"), p, &ok);
+        QStringLiteral("SELECT PREF_ACTIVO FROM PREFIJOS WHERE PREF_PRE = '0000' AND TIDO_COD = :tido"), p,
+        &ok);
     if (!ok)
         return;
     if (activo.isNull())
-        Kelvaro->exec(QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, "
-                                     "PREF_IVAINC, PREF_ACTIVO) VALUES (:tido, '0000', 'N', '000001', 'N', 'S')"),
-                      p);
+        Kelvaro->exec(
+            QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, "
+                           "PREF_IVAINC, PREF_ACTIVO) VALUES (:tido, '0000', 'N', '000001', 'N', 'S')"),
+            p);
     else
         Kelvaro->exec(
-            QStringLiteral("UPDATE PREFIJOS SET PREF_ACTIVO = 'S' WHERE PREF_PRE = '0000' AND TIDO_COD = :tido"), p);
+            QStringLiteral(
+                "UPDATE PREFIJOS SET PREF_ACTIVO = 'S' WHERE PREF_PRE = '0000' AND TIDO_COD = :tido"),
+            p);
 }
 
 QString Tfdm::tome_numero(QSqlDatabase db, int tido, const QString &prefijo, const QString &propuesto,
@@ -332,9 +385,10 @@ QString Tfdm::tome_numero(QSqlDatabase db, int tido, const QString &prefijo, con
                              {QStringLiteral("prefijo"), prefijo},
                              {QStringLiteral("propuesto"), propuesto},
                              {QStringLiteral("ancho"), ancho_numero(tido)}};
-    if (data::prepareAndBind(q, QStringLiteral("SELECT NUMERO FROM TOME_NUMERO(:tido, :prefijo, :propuesto, :ancho)"),
-                             params)
-        && q.exec() && q.next())
+    if (data::prepareAndBind(
+            q, QStringLiteral("SELECT NUMERO FROM TOME_NUMERO(:tido, :prefijo, :propuesto, :ancho)"),
+            params) &&
+        q.exec() && q.next())
         return q.value(0).toString();
     if (error)
         *error = q.lastError().databaseText();

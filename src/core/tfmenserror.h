@@ -15,7 +15,7 @@ public:
     explicit Tfmenserror(QWidget *parent = nullptr);
 
     QLabel *Label1;
-    QPushButton *BitBtn1; // "Aceptar"
+    QPushButton *BitBtn1;        // "Aceptar"
     QPushButton *AdvGlowButton1; // copy
     QPushButton *AdvGlowButton2; // ask the assistant
 
@@ -25,4 +25,3 @@ public:
     void AdvGlowButton1Click();
     void AdvGlowButton2Click();
 };
-

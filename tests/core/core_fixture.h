@@ -53,11 +53,13 @@ protected:
     void company(const QString &sql) { kelvaro::test::execOrFail(*modulo->Kelvaro, sql); }
     void general(const QString &sql) { kelvaro::test::execOrFail(*modulo->ConGeneral, sql); }
     // Changes one setting and reloads the copy, as the next login would.
-    void setting(const QString &modulo_, const QString &categoria, const QString &propiedad, const QString &valor)
+    void setting(const QString &modulo_, const QString &categoria, const QString &propiedad,
+                 const QString &valor)
     {
-        kelvaro::test::execOrFail(*modulo->Kelvaro,
-                                  QStringLiteral("UPDATE OR INSERT INTO CONFIGURACION VALUES ('%1', '%2', '%3', '%4')")
-                                      .arg(modulo_, categoria, propiedad, valor));
+        kelvaro::test::execOrFail(
+            *modulo->Kelvaro,
+            QStringLiteral("UPDATE OR INSERT INTO CONFIGURACION VALUES ('%1', '%2', '%3', '%4')")
+                .arg(modulo_, categoria, propiedad, valor));
         modulo->cargue_configuracion();
     }
 

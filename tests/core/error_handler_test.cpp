@@ -91,7 +91,9 @@ TEST_F(ErrorHandler, TranslatesEachKindOfFailure)
     };
     const std::vector<Case> cases = {
         {"duplicate key in an apply names the table",
-         [&] { applyPrefix({{"TIDO_COD", 31}, {"PREF_PRE", "FV"}}); },
+         [&] {
+             applyPrefix({{"TIDO_COD", 31}, {"PREF_PRE", "FV"}});
+         },
          [](const QString &m) { return QStringLiteral("Ya existe el registro en la tabla Prefijo ") + m; }},
         {"row pointing to a missing master names the table",
          [&] {
@@ -106,9 +108,10 @@ TEST_F(ErrorHandler, TranslatesEachKindOfFailure)
              d.applyUpdates();
          },
          [](const QString &m) {
-             return QStringLiteral("Está borrando o insertando un registro en la tabla Companiausu que tiene una "
-                                   "relación con otra tabla. ")
-                    + m;
+             return QStringLiteral(
+                        "Está borrando o insertando un registro en la tabla Companiausu que tiene una "
+                        "relación con otra tabla. ") +
+                    m;
          }},
         {"deleting a master with details",
          [&] {
@@ -120,10 +123,16 @@ TEST_F(ErrorHandler, TranslatesEachKindOfFailure)
              d.remove();
              d.applyUpdates();
          },
-         [](const QString &) { return QStringLiteral("Error. Borre antes los detalles dependientes del registro."); }},
+         [](const QString &) {
+             return QStringLiteral("Error. Borre antes los detalles dependientes del registro.");
+         }},
         {"required fields listed by description, two blanks before the end",
-         [&] { applyPrefix({{"PREF_NOMBRE", "sin clave"}}); },
-         [](const QString &) { return QStringLiteral("Los campos Tipo de documento, Prefijo,  son obligatorios."); }},
+         [&] {
+             applyPrefix({{"PREF_NOMBRE", "sin clave"}});
+         },
+         [](const QString &) {
+             return QStringLiteral("Los campos Tipo de documento, Prefijo,  son obligatorios.");
+         }},
         {"wrong user or password",
          [&] {
              DbError e;
@@ -147,7 +156,9 @@ TEST_F(ErrorHandler, TranslatesEachKindOfFailure)
              c.setDatabase(QStringLiteral("127.0.0.1/1:/x.fdb"));
              EXPECT_FALSE(c.open());
          },
-         [](const QString &) { return QStringLiteral("No se encontró el equipo servidor con nombre 127.0.0.1"); }},
+         [](const QString &) {
+             return QStringLiteral("No se encontró el equipo servidor con nombre 127.0.0.1");
+         }},
         {"a failure outside the database",
          [&] { modulo->ENoManejada(QStringLiteral("índice fuera de rango")); },
          [](const QString &m) { return QStringLiteral("Se presento el siguiente error: ") + m; }},
@@ -207,8 +218,9 @@ TEST_F(ErrorHandler, ClientDuplicateKeyListsTheKey)
 
     auto shown = watchDialog();
     modulo->ManejarClientError(capturado);
-    EXPECT_EQ(shown->label, QStringLiteral("Ya existe un registro con el mismo Tipo de documento Prefijo . ")
-                                + capturado.message);
+    EXPECT_EQ(shown->label,
+              QStringLiteral("Ya existe un registro con el mismo Tipo de documento Prefijo . ") +
+                  capturado.message);
 }
 
 TEST_F(ErrorHandler, LogsEachErrorOnOneLine)
@@ -225,7 +237,8 @@ TEST_F(ErrorHandler, LogsEachErrorOnOneLine)
 
     QFile f(carpeta.path() + QStringLiteral("/ERRORES.TXT"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("2026/03/05,14:07:09,,falla, con coma\r\n2026/03/05,14:07:09,ANA,otra\r\n"));
+    EXPECT_EQ(f.readAll(),
+              QByteArray("2026/03/05,14:07:09,,falla, con coma\r\n2026/03/05,14:07:09,ANA,otra\r\n"));
 }
 
 TEST_F(ErrorHandler, DialogCopiesTheEscapedMessageAndAskingDoesNotFail)

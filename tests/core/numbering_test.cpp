@@ -16,8 +16,8 @@ TEST(NumberPadding, FillsWithZerosUpToTheWidth)
         const char *esperado;
     };
     const std::vector<Case> cases = {
-        {"12", 0, "000012"},       {"123456789", 0, "123456789"}, {"", 0, "000000"},
-        {"123456", 0, "123456"},   {"12", 8, "00000012"},         {"123456789", 8, "123456789"},
+        {"12", 0, "000012"},     {"123456789", 0, "123456789"}, {"", 0, "000000"},
+        {"123456", 0, "123456"}, {"12", 8, "00000012"},         {"123456789", 8, "123456789"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.numero);
@@ -38,11 +38,13 @@ class Numbering : public CoreFixture
 protected:
     void invoice(int id, const char *numero)
     {
-        company(QStringLiteral("INSERT INTO FACTURAS VALUES (%1, 'FV', '%2')").arg(id).arg(QLatin1String(numero)));
+        company(QStringLiteral("INSERT INTO FACTURAS VALUES (%1, 'FV', '%2')")
+                    .arg(id)
+                    .arg(QLatin1String(numero)));
     }
     QStringList handOvers() const
     {
-        return {fdmfact->id_documento, fdmfact->id_remision, fdmInv->id_entrada, fdmcar->id_notadebito,
+        return {fdmfact->id_documento, fdmfact->id_remision,   fdmInv->id_entrada,   fdmcar->id_notadebito,
                 fdmcja->id_recibo,     fdmcxp->id_notacredito, fdmimport->id_factpro};
     }
 };
@@ -66,7 +68,8 @@ TEST_F(Numbering, TypedTakenNumberAsksWhetherToConsult)
     QLineEdit campo(QStringLiteral("00000020"));
     ui::Messages::answerButton(QMessageBox::Yes);
     EXPECT_TRUE(modulo->valide_numero(31, QStringLiteral("FV"), &campo, QStringLiteral("00000030")));
-    EXPECT_EQ(ui::Messages::shownTexts(), QStringList{QStringLiteral("Documento 00000020 previamente registrado. Consultar?")});
+    EXPECT_EQ(ui::Messages::shownTexts(),
+              QStringList{QStringLiteral("Documento 00000020 previamente registrado. Consultar?")});
     EXPECT_EQ(fdmfact->id_documento, QStringLiteral("77"));
     EXPECT_TRUE(fdmInv->id_entrada.isEmpty());
 
@@ -133,11 +136,13 @@ TEST_F(Numbering, DocumentIdGivesPrefixAndNumber)
 TEST_F(Numbering, DefaultPrefixIsRegisteredOrReactivated)
 {
     modulo->registre_prefijo(132);
-    company(QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTIVO) VALUES (137, '0000', 'N')"));
+    company(
+        QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTIVO) VALUES (137, '0000', 'N')"));
     modulo->registre_prefijo(137);
     QSqlQuery q(modulo->Kelvaro->db());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT TIDO_COD, PREF_AUTO, PREF_ACTUAL, PREF_ACTIVO FROM PREFIJOS WHERE "
-                                      "PREF_PRE = '0000' AND TIDO_COD IN (132, 137) ORDER BY TIDO_COD")));
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("SELECT TIDO_COD, PREF_AUTO, PREF_ACTUAL, PREF_ACTIVO FROM PREFIJOS WHERE "
+                              "PREF_PRE = '0000' AND TIDO_COD IN (132, 137) ORDER BY TIDO_COD")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(1).toString().trimmed() + q.value(2).toString() + q.value(3).toString().trimmed(),
               QStringLiteral("N000001S"));
@@ -166,8 +171,9 @@ TEST_F(Numbering, StoredNumberIsTakenUnderThePrefixLock)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ++tido;
-        company(QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL) VALUES (31, 'P%1', "
-                               "'%2', '%3')")
+        company(QStringLiteral(
+                    "INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL) VALUES (31, 'P%1', "
+                    "'%2', '%3')")
                     .arg(tido)
                     .arg(QLatin1String(c.manual), QLatin1String(c.actual)));
         const QString prefijo = QStringLiteral("P%1").arg(tido);
@@ -175,22 +181,24 @@ TEST_F(Numbering, StoredNumberIsTakenUnderThePrefixLock)
         EXPECT_EQ(Tfdm::tome_numero(modulo->Kelvaro->db(), 31, prefijo, QLatin1String(c.propuesto), &error),
                   QLatin1String(c.tomado))
             << error.toStdString();
-        EXPECT_EQ(modulo->Kelvaro->scalar(QStringLiteral("SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 31 AND "
-                                                         "PREF_PRE = :p"),
-                                          {{QStringLiteral("p"), prefijo}})
+        EXPECT_EQ(modulo->Kelvaro
+                      ->scalar(QStringLiteral("SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 31 AND "
+                                              "PREF_PRE = :p"),
+                               {{QStringLiteral("p"), prefijo}})
                       .toString(),
                   QLatin1String(c.siguiente));
     }
     QString error;
-    EXPECT_TRUE(Tfdm::tome_numero(modulo->Kelvaro->db(), 31, QStringLiteral("NADA"), QString(), &error).isEmpty());
+    EXPECT_TRUE(
+        Tfdm::tome_numero(modulo->Kelvaro->db(), 31, QStringLiteral("NADA"), QString(), &error).isEmpty());
     EXPECT_TRUE(error.contains(QStringLiteral("PREFIJO_NO_REGISTRADO"))) << error.toStdString();
 }
 
 // Two tills store an invoice of the same prefix at the same time, both proposing the same number.
 TEST_F(Numbering, ConcurrentStoresNeverShareANumber)
 {
-    company(QStringLiteral(
-        "INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL) VALUES (31, 'FV', 'S', '00000100')"));
+    company(QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL) VALUES (31, "
+                           "'FV', 'S', '00000100')"));
     const QString archivo = db.companyPath();
 
     // One store: take the number and write the invoice in one transaction.
@@ -237,7 +245,8 @@ TEST_F(Numbering, ConcurrentStoresNeverShareANumber)
     EXPECT_EQ(numeroB, QStringLiteral("00000101"));
     EXPECT_EQ(intentosB, 2) << "till B must have been refused the number till A held";
     QSqlQuery q(a);
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT FACT_NUMERO) FROM FACTURAS WHERE PREF_PRE = 'FV'")));
+    ASSERT_TRUE(q.exec(
+        QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT FACT_NUMERO) FROM FACTURAS WHERE PREF_PRE = 'FV'")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 2);
     EXPECT_EQ(q.value(1).toInt(), 2);
