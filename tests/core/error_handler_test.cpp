@@ -44,6 +44,16 @@ std::shared_ptr<Shown> watchDialog()
     return shown;
 }
 
+// A failure as the data layer reports it.
+DbError fallo(int sqlCode, const QString &message, DbError::Change change = DbError::Change::None)
+{
+    DbError e;
+    e.sqlCode = sqlCode;
+    e.message = message;
+    e.change = change;
+    return e;
+}
+
 } // namespace
 
 class ErrorHandler : public CoreFixture
@@ -57,18 +67,27 @@ protected:
         company(QStringLiteral("INSERT INTO NOMBRES_CAMPOS VALUES ('PREF_PRE', 'Prefijo')"));
     }
 
-    // A new prefix row written through a dataset named like a window's.
+    // Applies a change made through a dataset named like a window's; the apply must fail.
+    void apply(data::Connection *c, const char *nombre, const char *sql,
+               const std::function<void(Dataset &)> &cambio)
+    {
+        Dataset d(c);
+        d.setObjectName(QLatin1String(nombre));
+        d.setCommandText(QLatin1String(sql));
+        ASSERT_TRUE(d.open());
+        cambio(d);
+        EXPECT_EQ(d.applyUpdates(), 1);
+    }
+
+    // A new prefix row.
     void applyPrefix(const QVariantMap &values)
     {
-        Dataset d(modulo->Kelvaro);
-        d.setObjectName(QStringLiteral("CPrefijo"));
-        d.setCommandText(QStringLiteral("SELECT * FROM PREFIJOS"));
-        ASSERT_TRUE(d.open());
-        d.append();
-        for (auto it = values.begin(); it != values.end(); ++it)
-            d.setValue(it.key(), it.value());
-        d.post();
-        EXPECT_EQ(d.applyUpdates(), 1);
+        apply(modulo->Kelvaro, "CPrefijo", "SELECT * FROM PREFIJOS", [&](Dataset &d) {
+            d.append();
+            for (auto it = values.begin(); it != values.end(); ++it)
+                d.setValue(it.key(), it.value());
+            d.post();
+        });
     }
 
     StatusLine linea;
@@ -97,15 +116,12 @@ TEST_F(ErrorHandler, TranslatesEachKindOfFailure)
          [](const QString &m) { return QStringLiteral("Ya existe el registro en la tabla Prefijo ") + m; }},
         {"row pointing to a missing master names the table",
          [&] {
-             Dataset d(modulo->ConGeneral);
-             d.setObjectName(QStringLiteral("CCompaniausu"));
-             d.setCommandText(QStringLiteral("SELECT * FROM COMPANIA_USUARIO"));
-             ASSERT_TRUE(d.open());
-             d.append();
-             d.setValue(QStringLiteral("USUA_COD"), QStringLiteral("NADIE"));
-             d.setValue(QStringLiteral("COMP_COD"), QStringLiteral("X"));
-             d.post();
-             d.applyUpdates();
+             apply(modulo->ConGeneral, "CCompaniausu", "SELECT * FROM COMPANIA_USUARIO", [](Dataset &d) {
+                 d.append();
+                 d.setValue(QStringLiteral("USUA_COD"), QStringLiteral("NADIE"));
+                 d.setValue(QStringLiteral("COMP_COD"), QStringLiteral("X"));
+                 d.post();
+             });
          },
          [](const QString &m) {
              return QStringLiteral(
@@ -115,13 +131,10 @@ TEST_F(ErrorHandler, TranslatesEachKindOfFailure)
          }},
         {"deleting a master with details",
          [&] {
-             Dataset d(modulo->ConGeneral);
-             d.setObjectName(QStringLiteral("CUsuarios"));
-             d.setCommandText(QStringLiteral("SELECT * FROM USUARIO"));
-             ASSERT_TRUE(d.open());
-             ASSERT_TRUE(d.locate(QStringLiteral("USUA_COD"), QStringLiteral("ANA")));
-             d.remove();
-             d.applyUpdates();
+             apply(modulo->ConGeneral, "CUsuarios", "SELECT * FROM USUARIO", [](Dataset &d) {
+                 ASSERT_TRUE(d.locate(QStringLiteral("USUA_COD"), QStringLiteral("ANA")));
+                 d.remove();
+             });
          },
          [](const QString &) {
              return QStringLiteral("Error. Borre antes los detalles dependientes del registro.");
@@ -135,12 +148,10 @@ TEST_F(ErrorHandler, TranslatesEachKindOfFailure)
          }},
         {"wrong user or password",
          [&] {
-             DbError e;
-             e.sqlCode = -902;
-             e.connection = QStringLiteral("ConGeneral");
-             e.message = QStringLiteral("Your user name and password are not defined. Ask your database "
-                                        "administrator to set up a Firebird login.");
-             modulo->ManejarErrorDatos(e);
+             modulo->ManejarErrorDatos(
+                 fallo(-902, QStringLiteral("Your user name and password are not defined. Ask "
+                                            "your database administrator to set up a Firebird "
+                                            "login.")));
          },
          [](const QString &) { return QStringLiteral("El nombre de Usuario o la clave son incorrectas."); }},
         {"missing database file names the file, not the operation",
@@ -167,19 +178,12 @@ TEST_F(ErrorHandler, TranslatesEachKindOfFailure)
          [](const QString &m) { return QStringLiteral("Se presento el siguiente error: ") + m; }},
         {"short apply message shown unchanged",
          [&] {
-             DbError e;
-             e.message = QStringLiteral("Registro bloqueado.");
-             e.change = DbError::Change::Update;
-             modulo->ManejarErrorDatos(e);
+             modulo->ManejarErrorDatos(
+                 fallo(0, QStringLiteral("Registro bloqueado."), DbError::Change::Update));
          },
          [](const QString &m) { return m; }},
         {"I/O message without quotes",
-         [&] {
-             DbError e;
-             e.sqlCode = -902;
-             e.message = QStringLiteral("I/O error for file");
-             modulo->ManejarErrorDatos(e);
-         },
+         [&] { modulo->ManejarErrorDatos(fallo(-902, QStringLiteral("I/O error for file"))); },
          [](const QString &) { return QStringLiteral("No se encontró el archivo o la ruta "); }},
     };
     for (const Case &c : cases) {

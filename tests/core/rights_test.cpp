@@ -71,14 +71,15 @@ protected:
         setting(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
                 QStringLiteral("MAXIMO NUMERO DE DIAS PARA DOCUMENTOS FUTUROS"), QStringLiteral("10"));
     }
-};
-
-TEST_F(DocumentDates, LocksAndFutureLimitAtTheirBoundaries)
-{
+    // The messages for the locks and the limit set above.
     const QString modulos = QStringLiteral("Los módulos estan bloqueados a: 2026/01/31");
     const QString contabilidad = QStringLiteral("La contabilidad esta bloqueada a: 2026/02/28");
     const QString lejana = QStringLiteral(
         "La fecha del documento es demasiado lejana. Revise la fecha del mismo y la fecha del sistema.");
+};
+
+TEST_F(DocumentDates, LocksAndFutureLimitAtTheirBoundaries)
+{
     struct Case
     {
         const char *name;
@@ -126,10 +127,6 @@ TEST_F(DocumentDates, WithoutAccountingLockTheFutureIsNotChecked)
 // the remaining rules and always comes to rest.
 TEST_F(DocumentDates, CorrectedFieldIsCheckedOnceMoreAndComesToRest)
 {
-    const QString modulos = QStringLiteral("Los módulos estan bloqueados a: 2026/01/31");
-    const QString contabilidad = QStringLiteral("La contabilidad esta bloqueada a: 2026/02/28");
-    const QString lejana = QStringLiteral(
-        "La fecha del documento es demasiado lejana. Revise la fecha del mismo y la fecha del sistema.");
     struct Case
     {
         const char *name;
