@@ -108,3 +108,48 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+-- ---- Document numbers -------------------------------------------------------------------------------
+
+CREATE EXCEPTION PREFIJO_NO_REGISTRADO 'El prefijo no está registrado para el tipo de documento.';
+
+SET TERM ^ ;
+
+-- The number a new document stores, taken inside the transaction that stores it. The update locks the
+-- prefix's row until that transaction ends, so a second till storing a document of the same prefix waits
+-- and then fails with an update conflict instead of reading the same current number; it stores again in
+-- a new transaction and gets the next one. A proposal ahead of the current number (moved past taken
+-- numbers) is kept; the current number moves past the number taken. Prefixes with typed numbers
+-- (PREF_AUTO = 'N') keep the number as typed.
+CREATE PROCEDURE TOME_NUMERO (TIDO INTEGER, PREFIJO VARCHAR(10), PROPUESTO VARCHAR(20), ANCHO INTEGER)
+RETURNS (NUMERO VARCHAR(20))
+AS
+DECLARE VARIABLE MANUAL CHAR(1);
+DECLARE VARIABLE ACTUAL VARCHAR(20);
+DECLARE VARIABLE N BIGINT;
+DECLARE VARIABLE SIGUIENTE VARCHAR(20);
+BEGIN
+  UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = :TIDO AND PREF_PRE = :PREFIJO;
+  IF (ROW_COUNT = 0) THEN EXCEPTION PREFIJO_NO_REGISTRADO;
+  SELECT PREF_AUTO, TRIM(PREF_ACTUAL) FROM PREFIJOS WHERE TIDO_COD = :TIDO AND PREF_PRE = :PREFIJO
+    INTO :MANUAL, :ACTUAL;
+  PROPUESTO = TRIM(PROPUESTO);
+  IF (MANUAL = 'N') THEN
+  BEGIN
+    NUMERO = PROPUESTO;
+    SUSPEND;
+    EXIT;
+  END
+  N = 1;
+  IF (ACTUAL SIMILAR TO '[0-9]+') THEN N = CAST(ACTUAL AS BIGINT);
+  IF (PROPUESTO SIMILAR TO '[0-9]+') THEN
+    IF (CAST(PROPUESTO AS BIGINT) > N) THEN N = CAST(PROPUESTO AS BIGINT);
+  NUMERO = CAST(N AS VARCHAR(20));
+  IF (CHAR_LENGTH(NUMERO) < ANCHO) THEN NUMERO = LPAD(NUMERO, ANCHO, '0');
+  SIGUIENTE = CAST(N + 1 AS VARCHAR(20));
+  IF (CHAR_LENGTH(SIGUIENTE) < ANCHO) THEN SIGUIENTE = LPAD(SIGUIENTE, ANCHO, '0');
+  UPDATE PREFIJOS SET PREF_ACTUAL = :SIGUIENTE WHERE TIDO_COD = :TIDO AND PREF_PRE = :PREFIJO;
+  SUSPEND;
+END^
+
+SET TERM ; ^

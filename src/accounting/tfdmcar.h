@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 // Data module of its area; its services arrive with the windows that use them.
 class Tfdmcar : public QObject
@@ -9,6 +10,12 @@ class Tfdmcar : public QObject
 public:
     explicit Tfdmcar(QObject *parent = nullptr);
     ~Tfdmcar() override;
+
+    // Consult hand-over: the id of the document the consult window opens, left by the taken-number
+    // check when the user asks to see the existing document.
+    QString id_notadebito;
+    QString id_notacredito;
+    QString id_aplicacion;
 };
 
 extern Tfdmcar *fdmcar;

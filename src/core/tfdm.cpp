@@ -56,7 +56,7 @@ void Tfdm::DataModuleCreate()
     // Dates become text only as yyyy/mm/dd (kelvaro::dates); nothing here depends on the machine's locale.
     registros_paquete = 1000;
     Dataset::setDefaultPacketRecords(registros_paquete);
-    kelvaro::data::setErrorHandler([this](const kelvaro::data::DbError &e) { ManejarError(e); });
+    kelvaro::data::setErrorHandler([this](const kelvaro::data::DbError &e) { ManejarErrorDatos(e); });
     error_ocurrido = false;
 }
 
@@ -109,19 +109,6 @@ QString Tfdm::configuracion(const QString &modulo, const QString &categoria, con
     QString v;
     configuracion(modulo, categoria, propiedad, v);
     return v;
-}
-
-void Tfdm::ManejarError(const kelvaro::data::DbError &e)
-{
-    error_ocurrido = true;
-    ui::Messages::error(e.message);
-}
-
-void Tfdm::ENoManejada(const QString &message)
-{
-    kelvaro::data::DbError e;
-    e.message = message;
-    ManejarError(e);
 }
 
 QString Tfdm::carpeta_aplicacion() const

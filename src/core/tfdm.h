@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDate>
 #include <QObject>
 #include <QHash>
+#include <QPointer>
+#include <QSqlDatabase>
 #include <QString>
 #include <array>
 
@@ -9,6 +12,10 @@
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
 #include "platform/types/money.h"
+
+class QDateEdit;
+class QLineEdit;
+class StatusLine;
 
 // The main data module: the three connections, the configuration copy, the identity of the logged-in
 // user, the shared datasets and the text and number services every window uses.
@@ -55,10 +62,6 @@ public:
     void configuracion(const QString &modulo, const QString &categoria, const QString &propiedad, QString &valor);
     QString configuracion(const QString &modulo, const QString &categoria, const QString &propiedad);
 
-    // Where every failure ends.
-    void ManejarError(const kelvaro::data::DbError &e);
-    void ENoManejada(const QString &message);
-
     // Text and number services.
     void numero_a_letras(kelvaro::Money valor, QString &texto);
     QString numero_a_letras(kelvaro::Money valor);
@@ -76,7 +79,59 @@ public:
     // The application folder (where ERRORES.TXT, impresoras.cfg and the logs live).
     QString carpeta_aplicacion() const;
 
+    // ---- Failures, status line, document numbers, rights and dates ------------------------------------
+
+    // Where every failure ends. The data layer's reports arrive at ManejarErrorDatos, which sends the
+    // failed apply of a dataset to ManejarError or ManejarClientError and anything else to ENoManejada.
+    enum class OrigenError { Proveedor, Cliente, SinManejar };
+    void ConfigurarProviders(QObject *component);
+    void ManejarErrorDatos(const kelvaro::data::DbError &e);
+    void ManejarError(const kelvaro::data::DbError &e, OrigenError origen = OrigenError::Proveedor);
+    void ManejarClientError(const kelvaro::data::DbError &e);
+    void ENoManejada(const QString &message);
+    void ENoManejada(const kelvaro::data::DbError &e);
+    // The text the user reads for a failure (what the error dialog shows).
+    QString texto_error(const kelvaro::data::DbError &e, OrigenError origen);
+    void nombre_campo(const QString &nombre, QString &descripcion);
+
+    // The main window's status line; null until the main window exists.
+    QPointer<StatusLine> linea_estado;
+    void mostrar_advertencia(const QString &mensaje);
+    void mostrar_alerta(const QString &mensaje);
+    void mostrar_mensaje();
+    void quitar_mensaje();
+    void mensaje_error(const QString &mensaje);
+    void mensaje_FE(const QString &mensaje);
+
+    // Document numbers.
+    static int ancho_numero(int tido); // 8 for sales and pro-forma invoices, else 6
+    bool existe_numero(int tido, const QString &prefijo, const QString &numero);
+    bool valide_numero(int tido, const QString &prefijo, QLineEdit *campo, const QString &sugerido);
+    void num_documento(int tido, qint64 id, QString &texto);
+    void numero_documento(int tido, qint64 id, QLineEdit *campo_prefijo, QLineEdit *campo_numero);
+    void nombre_tipo(int tido, QString &nombre);
+    void registre_prefijo(int tido);
+    // The number a new document stores, taken under the prefix's lock inside the caller's open
+    // transaction on db; empty (with *error set) when the database refused, e.g. when another till took
+    // a number of the same prefix concurrently: the caller rolls back and stores again.
+    static QString tome_numero(QSqlDatabase db, int tido, const QString &prefijo, const QString &propuesto,
+                               QString *error = nullptr);
+
+    // Rights, dates and void reasons.
+    bool valide_acceso(const QString &modulo, int opcion);
+    // The same, telling the user when the right is refused.
+    bool valide_acceso_avise(const QString &modulo, int opcion);
+    bool acceso_editacomproba(const QString &usuario, const QString &modulo, int opcion);
+    // Checks a document's date against the locks and the future limit; corrects it in place (an invalid
+    // date counts as empty and is left alone). Returns false when it had to correct it.
+    bool valide_fecha(QDate &fecha);
+    void valide_fecha(QDateEdit *campo);
+    void razon_anulacion(int tido, qint64 id, QString &texto);
+    void valide_usuario(const QString &codigo, QString &nombre);
+
 private:
+    void registre_error(const QString &mensaje);
+    bool m_validando_fecha = false;
     // Row of each setting in the copy, so that a lookup costs no scan of its ~1,500 rows.
     QHash<QString, int> m_indiceConfiguracion;
 };

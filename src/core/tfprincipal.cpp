@@ -2,6 +2,8 @@
 
 #include <QMdiArea>
 
+#include "core/status_line.h"
+#include "core/tfdm.h"
 #include "platform/settings/appsettings.h"
 #include "platform/ui/messages.h"
 
@@ -17,6 +19,12 @@ Tfprincipal::Tfprincipal(QWidget *parent)
     setCentralWidget(m_mdi);
     resize(1024, 700);
     kelvaro::ui::Messages::setParentWidget(this);
+
+    // The status line, shown at the bottom and handed to the main data module for its messages.
+    StatusBar1 = new StatusLine(this);
+    setStatusBar(StatusBar1);
+    if (fdm)
+        fdm->linea_estado = StatusBar1;
 }
 
 Tfprincipal::~Tfprincipal()

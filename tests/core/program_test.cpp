@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -9,7 +10,9 @@
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
 #include "parties/tfdmter.h"
+#include "core/tfmenserror.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
 #include "purchasing/tfdmcmp.h"
 
 namespace {
@@ -50,11 +53,17 @@ TEST(Program, AnExceptionEscapingAnEventHandlerReachesTheErrorHandler)
     kelvaro::ui::ScriptedMessages messages;
     Tfdm module;
     fdm = &module;
+    QString shown;
+    kelvaro::ui::Modal::answer([&](QDialog *d) {
+        if (auto *dialog = qobject_cast<Tfmenserror *>(d))
+            shown = dialog->Label1->text();
+        return int(QDialog::Accepted);
+    });
     Thrower t;
     QEvent e(QEvent::User);
     QCoreApplication::sendEvent(&t, &e);
     EXPECT_TRUE(module.error_ocurrido);
-    EXPECT_TRUE(kelvaro::ui::Messages::shownTexts().join(QLatin1Char('|')).contains(QStringLiteral("fallo inesperado")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("fallo inesperado"))) << shown.toStdString();
     fdm = nullptr;
 }
 

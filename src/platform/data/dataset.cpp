@@ -81,7 +81,10 @@ bool Dataset::open()
 {
     close();
     if (!m_connection) {
-        reportError(DbError{QStringLiteral("El conjunto de datos no tiene conexión."), 0, m_sql, {}, -1, {}});
+        DbError e;
+        e.message = QStringLiteral("El conjunto de datos no tiene conexión.");
+        e.statement = m_sql;
+        reportError(e);
         return false;
     }
     emit beforeFetch();
@@ -555,6 +558,23 @@ bool Dataset::applyRow(QSqlDatabase &db, const Target &target, const Row &row, Q
     return true;
 }
 
+void Dataset::describeApply(QSqlDatabase &, const Target &target, const Row &row, DbError &e) const
+{
+    e.change = row.status == RowStatus::Deleted    ? DbError::Change::Delete
+               : row.status == RowStatus::Inserted ? DbError::Change::Insert
+                                                   : DbError::Change::Update;
+    e.dataset = objectName();
+    e.table = target.table;
+    e.fields = m_fields;
+    e.keyFields = target.keys;
+    const QSqlRecord &tableRec = target.columns;
+    for (const QString &f : m_fields) {
+        const int i = tableRec.indexOf(f);
+        if (i >= 0 && tableRec.field(i).requiredStatus() == QSqlField::Required)
+            e.requiredFields << f;
+    }
+}
+
 int Dataset::applyUpdates(ApplyMode mode)
 {
     if (m_state != State::Browse)
@@ -591,6 +611,7 @@ int Dataset::applyUpdates(ApplyMode mode)
         e.row = isDeleted ? -1 : i;
         for (int c = 0; c < m_fields.size(); ++c)
             e.rowValues.insert(m_fields[c], r.values[c]);
+        describeApply(db, target, r, e);
         if (mode == ApplyMode::StopAtFirstError) {
             db.rollback();
             reportError(e);

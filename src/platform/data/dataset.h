@@ -14,6 +14,7 @@
 namespace kelvaro::data {
 
 class Connection;
+struct DbError;
 
 // The rows of one statement held in memory: fetched in packets, navigated, located, edited, inserted
 // and deleted locally, and written back by applyUpdates() in one transaction. Every failure goes to the
@@ -136,6 +137,7 @@ private:
         QStringList keys;
     };
     bool applyRow(QSqlDatabase &db, const Target &target, const Row &row, QString *statement, QSqlError *err) const;
+    void describeApply(QSqlDatabase &db, const Target &target, const Row &row, DbError &e) const;
     int addField(const QString &name);
 
     Connection *m_connection = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 
@@ -16,6 +17,17 @@ struct DbError
     QString connection;   // connection name ("Kelvaro", "ConGeneral", ...)
     int row = -1;         // index of the failing row when applying changes
     QVariantMap rowValues; // the failing row's values when applying changes
+
+    // Set when the failure came from applying a dataset's pending changes: which dataset, the table it
+    // writes, the change that failed and what the handler needs to name the columns involved.
+    enum class Change { None, Insert, Update, Delete };
+    Change change = Change::None;
+    QString dataset;              // the dataset's object name
+    QString table;                // the table written
+    QStringList fields;           // the dataset's columns, in order
+    QStringList keyFields;        // its key columns
+    QStringList requiredFields;   // the table's NOT NULL columns among the dataset's columns
+    bool fromApply() const { return change != Change::None; }
 
     static DbError fromSql(const QSqlError &e, const QString &statement, const QString &connection);
 };

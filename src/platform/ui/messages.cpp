@@ -1,7 +1,10 @@
 #include "platform/ui/messages.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QPointer>
 
 namespace kelvaro::ui {
@@ -63,6 +66,40 @@ void Messages::warning(const QString &text, const QString &title)
 void Messages::error(const QString &text, const QString &title)
 {
     plainBox(Kind::Error, QMessageBox::Critical, text, title);
+}
+
+namespace {
+// Notices Escape on the self-closing box.
+class EscapeWatch : public QObject
+{
+public:
+    bool pressed = false;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape)
+            pressed = true;
+        return QObject::eventFilter(o, e);
+    }
+};
+} // namespace
+
+void Messages::transient(const QString &text, const QString &title)
+{
+    if (state().scripted) {
+        record(Kind::Error, title, text);
+        return;
+    }
+    QApplication::beep();
+    QMessageBox box(QMessageBox::Critical, appTitle(title), text, QMessageBox::NoButton, state().parent);
+    EscapeWatch watch;
+    box.installEventFilter(&watch);
+    box.show();
+    for (int i = 0; i < 10 && !watch.pressed; ++i) {
+        QEventLoop wait;
+        QTimer::singleShot(500, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    box.hide();
 }
 
 bool Messages::confirm(const QString &text, const QString &title)

@@ -35,6 +35,9 @@ public:
     static QMessageBox::StandardButton ask(const QString &text, QMessageBox::StandardButtons buttons,
                                            QMessageBox::StandardButton defaultButton,
                                            const QString &title = QString());
+    // A box with the error icon and no buttons that closes by itself after about five seconds, or
+    // earlier when the user presses Escape; it does not stop the caller's window from painting.
+    static void transient(const QString &text, const QString &title = QString());
     // A line of input; nullopt when cancelled.
     static std::optional<QString> input(const QString &title, const QString &label,
                                         const QString &initial = QString(), bool password = false);
