@@ -34,8 +34,8 @@ T *named(T *w, const char *name)
 
 const std::vector<TdtSetupForm::Format> &TdtSetupForm::formats()
 {
-    static const std::vector<Format> f = {
-        {QStringLiteral("Documento PDF (PDF)"), QStringLiteral("Documento PDF (*.pdf)"), QStringLiteral("pdf")}};
+    static const std::vector<Format> f = {{QStringLiteral("Documento PDF (PDF)"),
+                                           QStringLiteral("Documento PDF (*.pdf)"), QStringLiteral("pdf")}};
     return f;
 }
 
@@ -79,7 +79,8 @@ TdtSetupForm::TdtSetupForm(ReportSystem *reportSystem, QWidget *parent)
     auto *optionsRow = new QHBoxLayout(optionsBox);
     auto *copiesLabel = new QLabel(QStringLiteral("&Copias"));
     copiesLabel->setBuddy(Copias);
-    Copias->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Copias));
+    Copias->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Copias));
     Copias->setMaximumWidth(60);
     optionsRow->addWidget(copiesLabel);
     optionsRow->addWidget(Copias);
@@ -191,7 +192,8 @@ void TdtSetupForm::FormShow()
     Formato->blockSignals(false);
     SaveDialog->setNameFilters(filters);
 
-    const QString printer = m_rs->printerName.isEmpty() ? kelvaro::print::defaultPrinter() : m_rs->printerName;
+    const QString printer =
+        m_rs->printerName.isEmpty() ? kelvaro::print::defaultPrinter() : m_rs->printerName;
     LabelImpresora->setText(printerLabelText(printer));
     Copias->setText(QString::number(m_rs->copies));
     Intercalar->setChecked(m_rs->collate);
@@ -335,8 +337,8 @@ void TdtSetupForm::OKClick()
     } else if (Archivo->isChecked()) {
         m_rs->destination = ReportSystem::Destination::File;
         const int index = qMax(0, Formato->currentIndex());
-        m_rs->outputFileName =
-            kelvaro::ui::fileNameWithExtension(NombreArchivo->text().trimmed(), formats().at(size_t(index)).extension);
+        m_rs->outputFileName = kelvaro::ui::fileNameWithExtension(NombreArchivo->text().trimmed(),
+                                                                  formats().at(size_t(index)).extension);
     }
     if (m_rs->isAllowed(ReportSystem::Copies)) {
         bool ok = false;

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QHBoxLayout>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,7 +56,8 @@ TFormMyPreview::TFormMyPreview(ReportSystem *reportSystem, QWidget *parent)
     , Zoom(new QSpinBox)
     , AumentarZoom(toolButton("AumentarZoom", QStringLiteral("Aumentar zoom"), QStringLiteral("+")))
     , DisminuirZoom(toolButton("DisminuirZoom", QStringLiteral("Disminuir zoom"), QStringLiteral("-")))
-    , ImprimirReporte(toolButton("ImprimirReporte", QStringLiteral("Imprimir reporte"), QStringLiteral("Imprimir")))
+    , ImprimirReporte(
+          toolButton("ImprimirReporte", QStringLiteral("Imprimir reporte"), QStringLiteral("Imprimir")))
     , AbrirArchivo(toolButton("AbrirArchivo", QStringLiteral("Abrir archivo"), QStringLiteral("Abrir")))
     , Cerrar(toolButton("Cerrar", QStringLiteral("Cerrar"), QStringLiteral("Cerrar")))
     , m_rs(reportSystem)
@@ -226,8 +227,8 @@ bool TFormMyPreview::openFile(const QString &fileName)
         doc.addPage().push_back(std::move(item));
     }
     setDocument(std::move(doc));
-    setWindowTitle(QApplication::applicationDisplayName() + QStringLiteral(" - [ ") + fileName
-                   + QStringLiteral(" ]"));
+    setWindowTitle(QApplication::applicationDisplayName() + QStringLiteral(" - [ ") + fileName +
+                   QStringLiteral(" ]"));
     return true;
 }
 

@@ -14,8 +14,8 @@
 #include "platform/ui/modal.h"
 #include "support/external_tools.h"
 
-using kelvaro::print::ReportSystem;
 using kelvaro::print::overrideInstalledPrinters;
+using kelvaro::print::ReportSystem;
 
 namespace {
 
@@ -28,7 +28,11 @@ protected:
         kelvaro::ui::Modal::clear();
     }
     void noPrinters() { overrideInstalledPrinters(QStringList{}); }
-    void printers() { overrideInstalledPrinters(QStringList{QStringLiteral("Caja1"), QStringLiteral("Oficina")}, QStringLiteral("Oficina")); }
+    void printers()
+    {
+        overrideInstalledPrinters(QStringList{QStringLiteral("Caja1"), QStringLiteral("Oficina")},
+                                  QStringLiteral("Oficina"));
+    }
 
     kelvaro::ui::ScriptedMessages scripted;
     ReportSystem rs;
@@ -66,7 +70,8 @@ TEST_F(SetupForm, DestinationsFollowWhatTheReportAllows)
 {
     printers();
     rs.defaultDestination = ReportSystem::Destination::File;
-    rs.allowedOptions = ReportSystem::AllOptions & ~ReportSystem::DestinationPrinter & ~ReportSystem::PrinterSetup;
+    rs.allowedOptions =
+        ReportSystem::AllOptions & ~ReportSystem::DestinationPrinter & ~ReportSystem::PrinterSetup;
     TdtSetupForm form(&rs);
     form.FormShow();
     EXPECT_EQ(form.LabelImpresora->text(), QStringLiteral("Oficina"));

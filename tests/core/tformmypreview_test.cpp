@@ -40,7 +40,8 @@ void key(QWidget *w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const Q
 class Preview : public ::testing::Test
 {
 protected:
-    Preview() : preview(&rs)
+    Preview()
+        : preview(&rs)
     {
         preview.resize(500, 400); // smaller than a sheet at zoom 100: the page scrolls
         preview.setDocument(pages(3));

@@ -25,7 +25,8 @@ void type(QWidget *w, const QString &text)
 class Grid : public ::testing::Test
 {
 protected:
-    Grid() : model(test::ArticleListModel::sampleRows())
+    Grid()
+        : model(test::ArticleListModel::sampleRows())
     {
         grid.setSourceModel(&model);
         Clock::set(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
@@ -80,14 +81,16 @@ TEST_F(Grid, SortsAmountsAsNumbersAndFiltersLocally)
 TEST_F(Grid, RowColoursAndSeveralRowsSelected)
 {
     grid.setRowColor([this](int sourceRow) {
-        return model.index(sourceRow, 2).data(Qt::EditRole).value<Money>() > Money::fromInt(3000) ? QColor(Qt::yellow)
-                                                                                                : QColor();
+        return model.index(sourceRow, 2).data(Qt::EditRole).value<Money>() > Money::fromInt(3000)
+                   ? QColor(Qt::yellow)
+                   : QColor();
     });
     EXPECT_EQ(grid.model()->index(1, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
     EXPECT_FALSE(grid.model()->index(0, 0).data(Qt::BackgroundRole).isValid());
 
     grid.selectRow(0);
-    grid.selectionModel()->select(grid.model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid.selectionModel()->select(grid.model()->index(2, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(grid.selectionModel()->selectedRows().size(), 2);
 }
 
@@ -99,9 +102,10 @@ TEST(DatasetGrid, ShowsADatasetAndFetchesItsPackets)
     test::execOrFail(*con, QStringLiteral("CREATE TABLE LISTA (CODIGO VARCHAR(10) NOT NULL PRIMARY KEY, "
                                           "NOMBRE VARCHAR(40), VALOR NUMERIC(15,2), FECHA DATE)"));
     for (int i = 1; i <= 25; ++i)
-        test::execOrFail(*con, QStringLiteral("INSERT INTO LISTA VALUES ('C%1', 'Artículo %1', %1.25, '2026/12/%2')")
-                                   .arg(i, 2, 10, QLatin1Char('0'))
-                                   .arg(i));
+        test::execOrFail(
+            *con, QStringLiteral("INSERT INTO LISTA VALUES ('C%1', 'Artículo %1', %1.25, '2026/12/%2')")
+                      .arg(i, 2, 10, QLatin1Char('0'))
+                      .arg(i));
     data::Dataset ds(con.get());
     ds.setCommandText(QStringLiteral("SELECT CODIGO, NOMBRE, VALOR, FECHA FROM LISTA ORDER BY CODIGO"));
     ds.setPacketRecords(10);
@@ -118,7 +122,8 @@ TEST(DatasetGrid, ShowsADatasetAndFetchesItsPackets)
     EXPECT_EQ(grid.model()->index(0, 1).data().toString(), QStringLiteral("Artículo 01"));
     EXPECT_EQ(grid.model()->index(0, 2).data().toString(), QStringLiteral("1.25"));
     EXPECT_EQ(grid.model()->index(0, 3).data().toString(), QStringLiteral("2026/12/01"));
-    EXPECT_EQ(grid.model()->index(0, 2).data(Qt::EditRole).value<Money>(), *Money::parse(QStringLiteral("1.25")));
+    EXPECT_EQ(grid.model()->index(0, 2).data(Qt::EditRole).value<Money>(),
+              *Money::parse(QStringLiteral("1.25")));
 
     // Searching past the loaded rows fetches the next packets.
     grid.setCurrentIndex(grid.model()->index(0, 0));

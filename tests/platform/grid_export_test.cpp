@@ -119,7 +119,8 @@ Rows readXlsx(const QString &file, std::vector<std::vector<bool>> *numeric = nul
 class GridExport : public ::testing::Test
 {
 protected:
-    GridExport() : model(test::ArticleListModel::sampleRows())
+    GridExport()
+        : model(test::ArticleListModel::sampleRows())
     {
         grid.setSourceModel(&model);
     }
@@ -182,7 +183,8 @@ TEST_F(GridExport, EveryFormatWritesWhatItsReaderOpens)
         ASSERT_TRUE(exportTable(gridTable(&grid, true), c.format, file, &error)) << error.toStdString();
         const Rows rows = c.read(file);
         ASSERT_EQ(rows.size(), samples.size() + 1);
-        EXPECT_EQ(rows[0].mid(0, 3), (QStringList{QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Precio")}));
+        EXPECT_EQ(rows[0].mid(0, 3), (QStringList{QStringLiteral("Código"), QStringLiteral("Nombre"),
+                                                  QStringLiteral("Precio")}));
         for (size_t i = 0; i < samples.size(); ++i) {
             ASSERT_GE(rows[i + 1].size(), 3);
             EXPECT_EQ(rows[i + 1][0], samples[i].code);
@@ -198,16 +200,21 @@ TEST_F(GridExport, EveryFormatWritesWhatItsReaderOpens)
 TEST_F(GridExport, OnlyTheSelectedRowsInScreenOrder)
 {
     grid.sortByColumn(2, Qt::DescendingOrder); // by price: A002, C004, A001, B003
-    grid.selectionModel()->select(grid.model()->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    grid.selectionModel()->select(grid.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    for (ExportFormat format : {ExportFormat::Text, ExportFormat::Csv, ExportFormat::Html, ExportFormat::Rtf,
-                                ExportFormat::Xlsx}) {
+    grid.selectionModel()->select(grid.model()->index(3, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid.selectionModel()->select(grid.model()->index(1, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    for (ExportFormat format :
+         {ExportFormat::Text, ExportFormat::Csv, ExportFormat::Html, ExportFormat::Rtf, ExportFormat::Xlsx}) {
         SCOPED_TRACE(int(format));
         const QString file = exportFileName(path(QStringLiteral("seleccion")), format);
         ASSERT_TRUE(exportTable(gridTable(&grid, true), format, file, nullptr));
         const std::map<ExportFormat, std::function<Rows(const QString &)>> readers = {
-            {ExportFormat::Text, readText}, {ExportFormat::Csv, readCsv}, {ExportFormat::Html, readHtml},
-            {ExportFormat::Rtf, readRtf}, {ExportFormat::Xlsx, [](const QString &f) { return readXlsx(f); }}};
+            {ExportFormat::Text, readText},
+            {ExportFormat::Csv, readCsv},
+            {ExportFormat::Html, readHtml},
+            {ExportFormat::Rtf, readRtf},
+            {ExportFormat::Xlsx, [](const QString &f) { return readXlsx(f); }}};
         const Rows rows = readers.at(format)(file);
         ASSERT_EQ(rows.size(), 3u);
         EXPECT_EQ(rows[1][0], QStringLiteral("C004"));
@@ -229,7 +236,8 @@ TEST_F(GridExport, SpreadsheetKeepsNumbersAndDatesTyped)
     EXPECT_EQ(rows[1][3].toInt(), QDate(1899, 12, 30).daysTo(QDate(2026, 12, 1)));
     EXPECT_TRUE(numeric[1][3]);
     // The cell's number format shows the grid's two decimals.
-    EXPECT_TRUE(test::zipEntry(file, QStringLiteral("xl/styles.xml")).contains(QStringLiteral("formatCode=\"0.00\"")));
+    EXPECT_TRUE(test::zipEntry(file, QStringLiteral("xl/styles.xml"))
+                    .contains(QStringLiteral("formatCode=\"0.00\"")));
 }
 
 TEST_F(GridExport, SumsFollowTheRowsAsALastLine)
@@ -244,11 +252,13 @@ TEST_F(GridExport, SumsFollowTheRowsAsALastLine)
 
 TEST_F(GridExport, UnwritableFileIsReportedNotSilent)
 {
-    for (ExportFormat format : {ExportFormat::Text, ExportFormat::Csv, ExportFormat::Html, ExportFormat::Rtf,
-                                ExportFormat::Xlsx}) {
+    for (ExportFormat format :
+         {ExportFormat::Text, ExportFormat::Csv, ExportFormat::Html, ExportFormat::Rtf, ExportFormat::Xlsx}) {
         QString error;
-        EXPECT_FALSE(exportTable(gridTable(&grid, false), format, path(QStringLiteral("no/existe/archivo")), &error))
+        EXPECT_FALSE(
+            exportTable(gridTable(&grid, false), format, path(QStringLiteral("no/existe/archivo")), &error))
             << int(format);
-        EXPECT_TRUE(error.startsWith(QStringLiteral("No se pudo escribir el archivo"))) << error.toStdString();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("No se pudo escribir el archivo")))
+            << error.toStdString();
     }
 }

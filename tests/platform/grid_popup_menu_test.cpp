@@ -24,7 +24,8 @@ namespace {
 class ListWindow : public ::testing::Test
 {
 protected:
-    ListWindow() : model(test::ArticleListModel::sampleRows())
+    ListWindow()
+        : model(test::ArticleListModel::sampleRows())
     {
         auto *layout = new QVBoxLayout(&window);
         search = new QLineEdit;
@@ -33,7 +34,8 @@ protected:
         grid->setSourceModel(&model);
         layout->addWidget(search);
         layout->addWidget(grid);
-        menu = new GridPopupMenu(&window, {QStringLiteral("Articulos"), QStringLiteral("Articulos por Inventario")});
+        menu = new GridPopupMenu(&window,
+                                 {QStringLiteral("Articulos"), QStringLiteral("Articulos por Inventario")});
         menu->attach(grid);
         menu->reportSystem.onPreview = [this](print::ReportSystem &rs, print::PageDocument &doc) {
             previewCaption = rs.previewTitle;
@@ -49,7 +51,11 @@ protected:
         Clock::reset();
     }
 
-    void focusGrid() { grid->setFocus(); QApplication::processEvents(); }
+    void focusGrid()
+    {
+        grid->setFocus();
+        QApplication::processEvents();
+    }
 
     // Plays the save dialog: remembers the name it offered, then chooses a file and a filter entry.
     void answerSave(const QString &file, int filterIndex, QString *offered = nullptr)
@@ -84,8 +90,9 @@ TEST_F(ListWindow, MenuHasTheItemsInOrder)
     QStringList names;
     for (QAction *a : menu->PopupMenu1->actions())
         names << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + QLatin1Char('=') + a->text());
-    EXPECT_EQ(names, (QStringList{QStringLiteral("ppmCopy=&Copiar"), QStringLiteral("ppmSelectAll=Se&lecccionar todo"),
-                                  QStringLiteral("-"), QStringLiteral("ppmPreview=&Imprimir"),
+    EXPECT_EQ(names, (QStringList{QStringLiteral("ppmCopy=&Copiar"),
+                                  QStringLiteral("ppmSelectAll=Se&lecccionar todo"), QStringLiteral("-"),
+                                  QStringLiteral("ppmPreview=&Imprimir"),
                                   QStringLiteral("ppmSaveSelection=&Guardar selección")}));
     EXPECT_EQ(grid->contextMenuPolicy(), Qt::CustomContextMenu);
 }
@@ -153,8 +160,9 @@ TEST_F(ListWindow, PreviewShowsTitlePrintedDateAndPageNumbers)
     // Enough rows for several pages.
     std::vector<test::ArticleListModel::Row> rows;
     for (int i = 0; i < 150; ++i)
-        rows.push_back({QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Artículo número %1").arg(i),
-                        Money::fromInt(i), QDate(2026, 1, 1).addDays(i)});
+        rows.push_back({QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0')),
+                        QStringLiteral("Artículo número %1").arg(i), Money::fromInt(i),
+                        QDate(2026, 1, 1).addDays(i)});
     test::ArticleListModel big(rows);
     grid->setSourceModel(&big);
     focusGrid();

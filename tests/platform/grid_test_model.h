@@ -21,19 +21,19 @@ public:
     };
 
     explicit ArticleListModel(std::vector<Row> rows, QObject *parent = nullptr)
-        : QAbstractTableModel(parent), m_rows(std::move(rows))
-    {
-    }
+        : QAbstractTableModel(parent)
+        , m_rows(std::move(rows))
+    {}
 
     static std::vector<Row> sampleRows()
     {
         return {
-            {QStringLiteral("A001"), QStringLiteral("Arroz Diana 500 g"), *Money::parse(QStringLiteral("1234.5")),
-             QDate(2026, 12, 1)},
-            {QStringLiteral("A002"), QStringLiteral("Café \"Sello Rojo\", 250 g"), *Money::parse(QStringLiteral("9800")),
-             QDate(2026, 12, 2)},
-            {QStringLiteral("B003"), QStringLiteral("Yuca y ñame <fresco> & limpio"), *Money::parse(QStringLiteral("450.25")),
-             QDate(2026, 12, 3)},
+            {QStringLiteral("A001"), QStringLiteral("Arroz Diana 500 g"),
+             *Money::parse(QStringLiteral("1234.5")), QDate(2026, 12, 1)},
+            {QStringLiteral("A002"), QStringLiteral("Café \"Sello Rojo\", 250 g"),
+             *Money::parse(QStringLiteral("9800")), QDate(2026, 12, 2)},
+            {QStringLiteral("B003"), QStringLiteral("Yuca y ñame <fresco> & limpio"),
+             *Money::parse(QStringLiteral("450.25")), QDate(2026, 12, 3)},
             {QStringLiteral("C004"), QStringLiteral("Leche entera"), *Money::parse(QStringLiteral("3100")),
              QDate(2026, 12, 4)},
         };
@@ -43,7 +43,10 @@ public:
     {
         return parent.isValid() ? 0 : int(m_rows.size());
     }
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 4; }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : 4;
+    }
     QVariant data(const QModelIndex &index, int role) const override
     {
         const Row &r = m_rows.at(size_t(index.row()));
@@ -59,7 +62,8 @@ public:
         case 2:
             return role == Qt::EditRole ? QVariant::fromValue(r.price) : QVariant(r.price.toString(2));
         default:
-            return role == Qt::EditRole ? QVariant(r.date) : QVariant(r.date.toString(QStringLiteral("yyyy/MM/dd")));
+            return role == Qt::EditRole ? QVariant(r.date)
+                                        : QVariant(r.date.toString(QStringLiteral("yyyy/MM/dd")));
         }
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override

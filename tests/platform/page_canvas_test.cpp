@@ -37,8 +37,10 @@ TEST(PageCanvas, PdfPageCarriesTextBarcodesAndQr)
     EXPECT_TRUE(text.contains(QStringLiteral("Segunda hoja")));
 
     const QStringList symbols = decodeSymbols(file);
-    EXPECT_TRUE(symbols.contains(QStringLiteral("CODE-128:FV-000123"))) << symbols.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(symbols.contains(QStringLiteral("CODE-39:ART42"))) << symbols.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(symbols.contains(QStringLiteral("CODE-128:FV-000123")))
+        << symbols.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(symbols.contains(QStringLiteral("CODE-39:ART42")))
+        << symbols.join(QLatin1Char('|')).toStdString();
     // The QR's text spans lines; zbarimg prints it as it is.
     EXPECT_TRUE(symbols.join(QLatin1Char('\n')).contains(QStringLiteral("QR-Code:") + qr))
         << symbols.join(QLatin1Char('|')).toStdString();
@@ -61,7 +63,8 @@ TEST(PageCanvas, PlacesTextByAlignmentAndCutsToWidth)
     EXPECT_LE(c.textWidth(p[2].text), w * 0.7);
 
     // Wrapping breaks at blanks and keeps every word.
-    const QStringList lines = c.wrapText(QStringLiteral("uno dos tres cuatro cinco seis"), c.textWidth(QStringLiteral("uno dos tres")));
+    const QStringList lines = c.wrapText(QStringLiteral("uno dos tres cuatro cinco seis"),
+                                         c.textWidth(QStringLiteral("uno dos tres")));
     EXPECT_EQ(lines.join(QLatin1Char(' ')), QStringLiteral("uno dos tres cuatro cinco seis"));
     EXPECT_EQ(lines.first(), QStringLiteral("uno dos tres"));
 }

@@ -29,9 +29,10 @@ QStringList decodeSymbols(const QString &pdfFile, int page)
 {
     QTemporaryDir dir;
     const QString prefix = dir.path() + QStringLiteral("/page");
-    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
-                                         QStringLiteral("-l"), QString::number(page), pdfFile, prefix});
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+             QString::number(page), pdfFile, prefix});
     const QString png = prefix + QStringLiteral(".png");
     if (!QFileInfo::exists(png))
         return {};

@@ -28,7 +28,8 @@ QFontMetricsF metrics(const QFont &f)
 }
 } // namespace
 
-PageCanvas::PageCanvas(const QSizeF &pageInches, const QString &title) : m_doc(pageInches, title)
+PageCanvas::PageCanvas(const QSizeF &pageInches, const QString &title)
+    : m_doc(pageInches, title)
 {
     m_font = QFont(QStringLiteral("Arial"));
     m_font.setPointSizeF(10);
@@ -122,7 +123,8 @@ void PageCanvas::printInWidth(double x, double y, double width, const QString &s
 QStringList PageCanvas::wrapText(const QString &s, double width) const
 {
     QStringList lines;
-    const QStringList paragraphs = QString(s).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    const QStringList paragraphs =
+        QString(s).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
     for (const QString &para : paragraphs) {
         QString rest = para;
         if (rest.isEmpty()) {

@@ -19,11 +19,11 @@ struct PageItem
 {
     enum class Kind { Text, Line, Box, Fill, Picture };
     Kind kind = Kind::Text;
-    QPointF from;  // text: left end of the baseline; line: start
-    QPointF to;    // line: end
-    QRectF rect;   // box, fill, picture
+    QPointF from; // text: left end of the baseline; line: start
+    QPointF to;   // line: end
+    QRectF rect;  // box, fill, picture
     QString text;
-    QFont font;    // point size in font.pointSizeF()
+    QFont font; // point size in font.pointSizeF()
     QColor color = Qt::black;
     double penWidth = 0; // inches; 0 draws the thinnest line the device has
     QImage image;
@@ -35,7 +35,10 @@ class PageDocument
 {
 public:
     PageDocument() = default;
-    PageDocument(const QSizeF &inches, const QString &title) : m_size(inches), m_title(title) {}
+    PageDocument(const QSizeF &inches, const QString &title)
+        : m_size(inches)
+        , m_title(title)
+    {}
 
     QSizeF pageSize() const { return m_size; } // inches, portrait or landscape as drawn
     void setPageSize(const QSizeF &inches) { m_size = inches; }

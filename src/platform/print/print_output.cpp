@@ -29,8 +29,9 @@ QPageLayout sheetLayout(const PageDocument &doc)
     // A landscape sheet is a portrait paper turned, so that drivers pick the paper they know.
     const bool landscape = size.width() > size.height();
     const QSizeF paper = landscape ? size.transposed() : size;
-    return QPageLayout(QPageSize(paper, QPageSize::Inch), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
+    return QPageLayout(QPageSize(paper, QPageSize::Inch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Inch);
 }
 
 bool paint(const PageDocument &doc, QPagedPaintDevice &device, double dpi, std::vector<int> pages,

@@ -21,7 +21,8 @@ int &timeoutMs()
 
 // ---- proxy --------------------------------------------------------------------------------------------
 
-GridProxy::GridProxy(QObject *parent) : QSortFilterProxyModel(parent)
+GridProxy::GridProxy(QObject *parent)
+    : QSortFilterProxyModel(parent)
 {
     setSortRole(Qt::EditRole);
 }
@@ -61,7 +62,8 @@ QVariant GridProxy::data(const QModelIndex &index, int role) const
 bool GridProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it) {
-        const QString text = sourceModel()->index(sourceRow, it.key(), sourceParent).data(Qt::DisplayRole).toString();
+        const QString text =
+            sourceModel()->index(sourceRow, it.key(), sourceParent).data(Qt::DisplayRole).toString();
         if (!text.contains(it.value(), Qt::CaseInsensitive))
             return false;
     }
@@ -96,7 +98,10 @@ bool GridProxy::lessThan(const QModelIndex &left, const QModelIndex &right) cons
 class GridFooter : public QWidget
 {
 public:
-    explicit GridFooter(DataGrid *grid) : QWidget(grid), m_grid(grid) {}
+    explicit GridFooter(DataGrid *grid)
+        : QWidget(grid)
+        , m_grid(grid)
+    {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -125,7 +130,9 @@ private:
 
 // ---- grid ---------------------------------------------------------------------------------------------
 
-DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_proxy(new GridProxy(this))
+DataGrid::DataGrid(QWidget *parent)
+    : QTableView(parent)
+    , m_proxy(new GridProxy(this))
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -45,7 +45,9 @@ bool isNumeric(const QVariant &v)
     }
 }
 
-DatasetModel::DatasetModel(data::Dataset *dataset, QObject *parent) : QAbstractTableModel(parent), m_dataset(dataset)
+DatasetModel::DatasetModel(data::Dataset *dataset, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_dataset(dataset)
 {
     connect(dataset, &data::Dataset::rowsChanged, this, &DatasetModel::reset);
     connect(dataset, &data::Dataset::rowUpdated, this, [this](int row) {

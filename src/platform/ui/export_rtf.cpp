@@ -36,7 +36,8 @@ bool writeRtfExport(const GridTable &table, const QString &fileName, QString *er
     int right = 0;
     for (const auto &c : table.columns) {
         right += c.width * 15;
-        rowDef += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" + QByteArray::number(right);
+        rowDef += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" +
+                  QByteArray::number(right);
     }
     const auto row = [&](const QStringList &cells, bool bold) {
         out += rowDef + '\n';

@@ -7,7 +7,9 @@ QByteArray textLine(const QStringList &cells)
 {
     QStringList clean;
     for (const QString &c : cells)
-        clean << QString(c).replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        clean << QString(c)
+                     .replace(QLatin1Char('\t'), QLatin1Char(' '))
+                     .replace(QLatin1Char('\n'), QLatin1Char(' '));
     return clean.join(QLatin1Char('\t')).toUtf8() + "\r\n";
 }
 } // namespace

@@ -20,7 +20,8 @@ lxw_datetime toLxw(const QDateTime &dt)
 {
     const QDate d = dt.date();
     const QTime t = dt.time();
-    return lxw_datetime{d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second()) + t.msec() / 1000.0};
+    return lxw_datetime{d.year(), d.month(),  d.day(),
+                        t.hour(), t.minute(), double(t.second()) + t.msec() / 1000.0};
 }
 } // namespace
 
@@ -56,8 +57,10 @@ bool writeXlsxExport(const GridTable &table, const QString &fileName, QString *e
     };
 
     for (int c = 0; c < int(table.columns.size()); ++c) {
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qMax(8.0, table.columns[size_t(c)].width / 7.0), nullptr);
-        worksheet_write_string(ws, 0, lxw_col_t(c), table.columns[size_t(c)].title.toUtf8().constData(), bold);
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qMax(8.0, table.columns[size_t(c)].width / 7.0),
+                             nullptr);
+        worksheet_write_string(ws, 0, lxw_col_t(c), table.columns[size_t(c)].title.toUtf8().constData(),
+                               bold);
     }
     for (int r = 0; r < table.rowCount(); ++r) {
         const lxw_row_t row = lxw_row_t(r + 1);
@@ -68,7 +71,8 @@ bool writeXlsxExport(const GridTable &table, const QString &fileName, QString *e
             if (v.isNull() || shown.isEmpty())
                 continue;
             if (isNumeric(v)) {
-                const double d = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toDouble() : v.toDouble();
+                const double d =
+                    v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toDouble() : v.toDouble();
                 worksheet_write_number(ws, row, col, d, numberFormat(decimalsOf(shown)));
             } else if (v.metaType().id() == QMetaType::QDate) {
                 lxw_datetime dt = toLxw(QDateTime(v.toDate(), QTime(0, 0)));
@@ -96,8 +100,8 @@ bool writeXlsxExport(const GridTable &table, const QString &fileName, QString *e
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
         if (error)
-            *error = QStringLiteral("No se pudo escribir el archivo ") + fileName + QStringLiteral(": ")
-                     + QString::fromUtf8(lxw_strerror(rc));
+            *error = QStringLiteral("No se pudo escribir el archivo ") + fileName + QStringLiteral(": ") +
+                     QString::fromUtf8(lxw_strerror(rc));
         return false;
     }
     return true;

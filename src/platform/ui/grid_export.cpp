@@ -43,10 +43,17 @@ const std::vector<FormatInfo> &formats()
 {
     static const std::vector<FormatInfo> f = {
         {ExportFormat::Text, "txt", {}, "Archivo texto (*.txt)", "Text files (*.txt)"},
-        {ExportFormat::Csv, "csv", {}, "Valores separados por comas (*.csv)", "Comma separated values (*.csv)"},
+        {ExportFormat::Csv,
+         "csv",
+         {},
+         "Valores separados por comas (*.csv)",
+         "Comma separated values (*.csv)"},
         {ExportFormat::Html, "htm", {QStringLiteral("html")}, "Archivo HTML (*.htm)", "HTML file (*.htm)"},
         {ExportFormat::Rtf, "rtf", {}, "Texto con formato (*.rtf)", "Rich Text Format (*.rtf)"},
-        {ExportFormat::Xlsx, "xlsx", {}, "Libro de Microsoft Excel (*.xlsx)",
+        {ExportFormat::Xlsx,
+         "xlsx",
+         {},
+         "Libro de Microsoft Excel (*.xlsx)",
          "Microsoft Excel Workbook (*.xlsx)"},
     };
     return f;
@@ -65,7 +72,8 @@ GridTable gridTable(QTableView *view, bool selectionOnly)
         col.title = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         col.width = qMax(1, view->columnWidth(c));
         // A column is right-aligned when its cells are (amounts); the first row tells.
-        const QVariant align = model->rowCount() > 0 ? model->index(0, c).data(Qt::TextAlignmentRole) : QVariant();
+        const QVariant align =
+            model->rowCount() > 0 ? model->index(0, c).data(Qt::TextAlignmentRole) : QVariant();
         col.alignRight = align.isValid() && (align.toInt() & Qt::AlignRight);
         t.columns.push_back(col);
     }
@@ -144,10 +152,12 @@ QString exportFileName(const QString &chosen, ExportFormat format)
 bool writeExportFile(const QString &fileName, const QByteArray &bytes, QString *error)
 {
     QFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush())
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() &&
+        file.flush())
         return true;
     if (error)
-        *error = QStringLiteral("No se pudo escribir el archivo ") + fileName + QStringLiteral(": ") + file.errorString();
+        *error = QStringLiteral("No se pudo escribir el archivo ") + fileName + QStringLiteral(": ") +
+                 file.errorString();
     return false;
 }
 

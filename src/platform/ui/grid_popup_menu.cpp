@@ -27,14 +27,15 @@ GridPopupMenu::GridPopupMenu(QWidget *window, const Settings &settings)
         return a;
     };
     ppmCopy = item("ppmCopy", QStringLiteral("&Copiar"), &GridPopupMenu::ppmCopyClick);
-    ppmSelectAll = item("ppmSelectAll", QStringLiteral("Se&lecccionar todo"), &GridPopupMenu::ppmSelectAllClick);
+    ppmSelectAll =
+        item("ppmSelectAll", QStringLiteral("Se&lecccionar todo"), &GridPopupMenu::ppmSelectAllClick);
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     ppmPreview = nullptr;
     if (settings.preview)
         ppmPreview = item("ppmPreview", settings.previewCaption, &GridPopupMenu::ppmPreviewClick);
-    ppmSaveSelection = item("ppmSaveSelection", QStringLiteral("&Guardar selección"),
-                            &GridPopupMenu::ppmSaveSelectionClick);
+    ppmSaveSelection =
+        item("ppmSaveSelection", QStringLiteral("&Guardar selección"), &GridPopupMenu::ppmSaveSelectionClick);
 
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
@@ -49,9 +50,8 @@ GridPopupMenu::GridPopupMenu(QWidget *window, const Settings &settings)
 void GridPopupMenu::attach(QTableView *grid)
 {
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &pos) {
-        PopupMenu1->popup(grid->viewport()->mapToGlobal(pos));
-    });
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, grid](const QPoint &pos) { PopupMenu1->popup(grid->viewport()->mapToGlobal(pos)); });
 }
 
 QTableView *GridPopupMenu::activeGrid() const
@@ -85,7 +85,8 @@ void GridPopupMenu::ppmPreviewClick()
     reportSystem.destination = print::ReportSystem::Destination::Preview;
     reportSystem.title = doc.title();
     if (!reportSystem.output(doc))
-        data::reportError(data::DbError{QStringLiteral("No se pudo mostrar la vista preliminar."), 0, {}, {}, -1, {}});
+        data::reportError(
+            data::DbError{QStringLiteral("No se pudo mostrar la vista preliminar."), 0, {}, {}, -1, {}});
 }
 
 void GridPopupMenu::ppmSaveSelectionClick()

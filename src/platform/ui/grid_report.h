@@ -19,7 +19,7 @@ namespace kelvaro::ui {
 class GridPrint
 {
 public:
-    QString title;              // may hold "%[Key]" substitutions
+    QString title; // may hold "%[Key]" substitutions
     QString afterText = QStringLiteral("%[Today]");
     // Key and value pairs replaced in the title and the text after the grid, in this order.
     std::vector<std::pair<QString, QString>> substitutions;
