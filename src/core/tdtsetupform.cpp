@@ -146,14 +146,18 @@ TdtSetupForm::TdtSetupForm(ReportSystem *reportSystem, QWidget *parent)
 
 void TdtSetupForm::FormCreate()
 {
-    for (QWidget *w : {static_cast<QWidget *>(LabelDesde), static_cast<QWidget *>(Desde),
-                       static_cast<QWidget *>(LabelHasta), static_cast<QWidget *>(Hasta)})
-        w->hide();
+    showPageFields(false);
     Seleccion->setEnabled(false);
     TextoSeleccion->setEnabled(false);
     NombreArchivo->setEnabled(false);
     Examinar->setEnabled(false);
     PaginaRango->hide();
+}
+
+void TdtSetupForm::showPageFields(bool on)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{LabelDesde, Desde, LabelHasta, Hasta})
+        w->setVisible(on);
 }
 
 void TdtSetupForm::setRangeMode(bool on, int pageCount)
@@ -202,10 +206,7 @@ void TdtSetupForm::FormShow()
     if (m_rangeMode) {
         PaginaDestino->hide();
         PaginaRango->show();
-        // The pages fields appear and the selection can be typed.
-        for (QWidget *w : {static_cast<QWidget *>(LabelDesde), static_cast<QWidget *>(Desde),
-                           static_cast<QWidget *>(LabelHasta), static_cast<QWidget *>(Hasta)})
-            w->show();
+        showPageFields(true);
         Seleccion->setEnabled(true);
         TextoSeleccion->setEnabled(true);
         Todas->setChecked(true);

@@ -83,6 +83,7 @@ protected:
 
 private:
     bool hasPrinter() const;
+    void showPageFields(bool on);
     void updateOptions();
 
     kelvaro::print::ReportSystem *m_rs;

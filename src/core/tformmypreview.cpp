@@ -262,6 +262,21 @@ void TFormMyPreview::scrollTo(bool bottom)
     v->setValue(bottom ? v->maximum() : v->minimum());
 }
 
+void TFormMyPreview::scrollOrTurn(int step)
+{
+    // At the edge of a page the scroll goes on into the next or previous page, at its near end.
+    if (step < 0 && atTop() && m_page > 1) {
+        gotoPage(m_page - 1);
+        scrollTo(true);
+    } else if (step > 0 && atBottom() && m_page < pageCount()) {
+        gotoPage(m_page + 1);
+        scrollTo(false);
+    } else {
+        QScrollBar *v = ScrollBox1->verticalScrollBar();
+        v->setValue(v->value() + step);
+    }
+}
+
 void TFormMyPreview::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
@@ -270,20 +285,10 @@ void TFormMyPreview::keyPressEvent(QKeyEvent *event)
     if (mods == Qt::NoModifier || mods == Qt::ControlModifier) {
         switch (event->key()) {
         case Qt::Key_PageUp:
-            if (atTop() && m_page > 1) {
-                gotoPage(m_page - 1);
-                scrollTo(true);
-            } else {
-                v->setValue(v->value() - v->pageStep());
-            }
+            scrollOrTurn(-v->pageStep());
             return;
         case Qt::Key_PageDown:
-            if (atBottom() && m_page < pageCount()) {
-                gotoPage(m_page + 1);
-                scrollTo(false);
-            } else {
-                v->setValue(v->value() + v->pageStep());
-            }
+            scrollOrTurn(v->pageStep());
             return;
         case Qt::Key_Home:
             scrollTo(false);
@@ -292,20 +297,10 @@ void TFormMyPreview::keyPressEvent(QKeyEvent *event)
             scrollTo(true);
             return;
         case Qt::Key_Up:
-            if (atTop() && m_page > 1) {
-                gotoPage(m_page - 1);
-                scrollTo(true);
-            } else {
-                v->setValue(v->value() - v->singleStep());
-            }
+            scrollOrTurn(-v->singleStep());
             return;
         case Qt::Key_Down:
-            if (atBottom() && m_page < pageCount()) {
-                gotoPage(m_page + 1);
-                scrollTo(false);
-            } else {
-                v->setValue(v->value() + v->singleStep());
-            }
+            scrollOrTurn(v->singleStep());
             return;
         default:
             break;

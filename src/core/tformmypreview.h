@@ -67,6 +67,7 @@ protected:
 private:
     void renderPage();
     void scrollTo(bool bottom);
+    void scrollOrTurn(int step);
     bool atTop() const;
     bool atBottom() const;
 

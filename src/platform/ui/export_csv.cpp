@@ -26,14 +26,9 @@ QByteArray csvLine(const QStringList &cells)
 // accents as UTF-8.
 bool writeCsvExport(const GridTable &table, const QString &fileName, QString *error)
 {
-    QStringList titles;
-    for (const auto &c : table.columns)
-        titles << c.title;
-    QByteArray out = "\xEF\xBB\xBF" + csvLine(titles);
-    for (const QStringList &row : table.texts)
-        out += csvLine(row);
-    if (!table.footer.isEmpty())
-        out += csvLine(table.footer);
+    QByteArray out = "\xEF\xBB\xBF";
+    for (const QStringList &line : table.lines())
+        out += csvLine(line);
     return writeExportFile(fileName, out, error);
 }
 

@@ -50,10 +50,7 @@ bool writeRtfExport(const GridTable &table, const QString &fileName, QString *er
         }
         out += "\\row\n";
     };
-    QStringList titles;
-    for (const auto &c : table.columns)
-        titles << c.title;
-    row(titles, true);
+    row(table.titles(), true);
     for (const QStringList &cells : table.texts)
         row(cells, false);
     if (!table.footer.isEmpty())

@@ -17,14 +17,9 @@ QByteArray textLine(const QStringList &cells)
 // Plain text: the titles and then one line per row, cells separated by tabs.
 bool writeTextExport(const GridTable &table, const QString &fileName, QString *error)
 {
-    QStringList titles;
-    for (const auto &c : table.columns)
-        titles << c.title;
-    QByteArray out = textLine(titles);
-    for (const QStringList &row : table.texts)
-        out += textLine(row);
-    if (!table.footer.isEmpty())
-        out += textLine(table.footer);
+    QByteArray out;
+    for (const QStringList &line : table.lines())
+        out += textLine(line);
     return writeExportFile(fileName, out, error);
 }
 

@@ -60,6 +60,25 @@ const std::vector<FormatInfo> &formats()
 }
 } // namespace
 
+QStringList GridTable::titles() const
+{
+    QStringList t;
+    for (const auto &c : columns)
+        t << c.title;
+    return t;
+}
+
+std::vector<QStringList> GridTable::lines() const
+{
+    std::vector<QStringList> out;
+    out.reserve(texts.size() + 2);
+    out.push_back(titles());
+    out.insert(out.end(), texts.begin(), texts.end());
+    if (!footer.isEmpty())
+        out.push_back(footer);
+    return out;
+}
+
 GridTable gridTable(QTableView *view, bool selectionOnly)
 {
     GridTable t;

@@ -27,6 +27,9 @@ struct GridTable
     QStringList footer;               // sums under the columns; empty when the grid has none
 
     int rowCount() const { return int(texts.size()); }
+    QStringList titles() const;
+    // The titles, the rows and the sums when there are any: the lines of a text export.
+    std::vector<QStringList> lines() const;
 };
 
 // The whole grid (every row, fetching what is still in the database), or only the selected rows when

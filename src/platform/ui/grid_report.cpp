@@ -92,11 +92,8 @@ void GridPrint::draw(print::PageCanvas &c, const GridTable &table) const
         y += h;
     };
 
-    QStringList titles;
-    for (const auto &col : table.columns)
-        titles << col.title;
     std::vector<QStringList> titleLines, lines;
-    const double titleHeight = rowHeight(titles, true, &titleLines);
+    const double titleHeight = rowHeight(table.titles(), true, &titleLines);
     const auto titleRow = [&] { drawRow(titleLines, titleHeight, true, QColor(230, 230, 230)); };
 
     pageHeader();
