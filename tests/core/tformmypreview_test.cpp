@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -13,7 +14,10 @@
 #include "platform/data/dberror.h"
 #include "platform/print/page_canvas.h"
 #include "platform/print/print_output.h"
+#include "platform/ui/data_grid.h"
+#include "platform/ui/grid_popup_menu.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
 
 using kelvaro::print::PageCanvas;
 using kelvaro::print::PageDocument;
@@ -148,4 +152,38 @@ TEST_F(Preview, PrintingWithoutPrintersIsReported)
     kelvaro::data::setErrorHandler(nullptr);
     kelvaro::print::overrideInstalledPrinters(std::nullopt);
     EXPECT_EQ(reported, QStringList{QStringLiteral("No hay impresoras instaladas.")});
+}
+
+TEST(PreviewFromGrid, TheGridMenuOpensThisPreviewWithTheListing)
+{
+    kelvaro::ui::ScriptedMessages scripted;
+    installPrintWindows();
+    QStandardItemModel model(120, 2);
+    for (int r = 0; r < 120; ++r) {
+        model.setItem(r, 0, new QStandardItem(QStringLiteral("B%1").arg(r)));
+        model.setItem(r, 1, new QStandardItem(QStringLiteral("Bodega %1").arg(r)));
+    }
+    QWidget window;
+    auto *grid = new kelvaro::ui::DataGrid(&window);
+    grid->setSourceModel(&model);
+    kelvaro::ui::GridPopupMenu menu(&window, {QStringLiteral("Existencia"), QStringLiteral("Existancias")});
+    window.show();
+    grid->setFocus();
+    QApplication::processEvents();
+
+    QString caption, pagesLabel;
+    int pageCount = 0;
+    kelvaro::ui::Modal::answer([&](QDialog *d) {
+        auto *preview = qobject_cast<TFormMyPreview *>(d);
+        if (!preview)
+            return int(QDialog::Rejected);
+        caption = preview->windowTitle();
+        pagesLabel = preview->TotalPaginas->text();
+        pageCount = preview->pageCount();
+        return int(QDialog::Rejected);
+    });
+    menu.ppmPreview->trigger();
+    EXPECT_EQ(caption, QStringLiteral("Existancias"));
+    EXPECT_GE(pageCount, 2);
+    EXPECT_EQ(pagesLabel, QStringLiteral("de %1").arg(pageCount));
 }
