@@ -7,7 +7,7 @@ PKGS=(
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libcurl4-openssl-dev libzint-dev libqrencode-dev libxlsxwriter-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth poppler-utils zbar-tools fonts-dejavu-core
+  xvfb xauth poppler-utils zbar-tools fonts-dejavu-core unzip unrtf
 )
 [ "${KELVARO_WITH_SERVER:-0}" = 1 ] && PKGS+=(firebird3.0-server)
 missing=()

@@ -13,6 +13,7 @@
 #include "accounting/tfdminv.h"
 #include "articles/tfdmart.h"
 #include "core/tfdm.h"
+#include "core/tformmypreview.h"
 #include "core/tfprincipal.h"
 #include "inventory/tfdmpro.h"
 #include "parties/tfdmcrm.h"
@@ -85,6 +86,7 @@ int pos(int argc, char **argv)
 {
     KelvaroApplication app(argc, argv);
     createModules(&app);
+    installPrintWindows();
     fprincipal->show();
     const int rc = app.exec();
     destroyModules();

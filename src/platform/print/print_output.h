@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "platform/print/page_document.h"
+
+class QPrinter;
+
+namespace kelvaro::print {
+
+// The printers installed on this computer, by name, and the default one (empty when there is none).
+// Tests replace the list so that they do not depend on the machine.
+QStringList installedPrinters();
+QString defaultPrinter();
+void overrideInstalledPrinters(std::optional<QStringList> names, const QString &defaultName = QString());
+
+// Pages first..last (1-based, inclusive; clamped to the document) of a document.
+struct PageRange
+{
+    int first = 1;
+    int last = 9999;
+};
+
+// The pages a print takes: those of a selection text ("1-3,5", "4-") when it has any, otherwise the
+// range; always within 1..pageCount, in increasing order, each once.
+std::vector<int> selectPages(int pageCount, PageRange range, const QString &selection = QString());
+
+// Writes the document to a PDF file, one sheet of the document's size per page. False when the file
+// cannot be written.
+bool writePdf(const PageDocument &doc, const QString &fileName, const std::vector<int> &pages = {});
+
+// Prepares a printer for the document: the named printer (the default one when the name is empty or
+// not installed), the sheet size of the document, no margins (the drawing already places itself on the
+// whole sheet).
+void preparePrinter(QPrinter &printer, const PageDocument &doc, const QString &printerName);
+// Prints the pages (1-based; all when empty) on a prepared printer. False when the printer refuses the job.
+bool printDocument(const PageDocument &doc, QPrinter &printer, const std::vector<int> &pages = {});
+
+} // namespace kelvaro::print
