@@ -39,7 +39,7 @@ QToolButton *toolButton(const char *name, const QString &hint, const QString &te
 
 void reportFailure(const QString &message)
 {
-    kelvaro::data::reportError(kelvaro::data::DbError{message, 0, {}, {}, -1, {}});
+    kelvaro::data::reportError(kelvaro::data::DbError::fromMessage(message));
 }
 } // namespace
 

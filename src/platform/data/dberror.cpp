@@ -22,6 +22,13 @@ DbError DbError::fromSql(const QSqlError &e, const QString &statement, const QSt
     return d;
 }
 
+DbError DbError::fromMessage(const QString &message)
+{
+    DbError d;
+    d.message = message;
+    return d;
+}
+
 void setErrorHandler(ErrorHandler h)
 {
     handler() = std::move(h);

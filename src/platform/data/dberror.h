@@ -30,6 +30,8 @@ struct DbError
     bool fromApply() const { return change != Change::None; }
 
     static DbError fromSql(const QSqlError &e, const QString &statement, const QString &connection);
+    // A failure of our own that is not the engine's (a printer missing, a file that cannot be written).
+    static DbError fromMessage(const QString &message);
 };
 
 // The one place where failures of the data layer end. The main data module installs its handler at

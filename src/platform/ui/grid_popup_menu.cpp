@@ -86,7 +86,7 @@ void GridPopupMenu::ppmPreviewClick()
     reportSystem.title = doc.title();
     if (!reportSystem.output(doc))
         data::reportError(
-            data::DbError{QStringLiteral("No se pudo mostrar la vista preliminar."), 0, {}, {}, -1, {}});
+            data::DbError::fromMessage(QStringLiteral("No se pudo mostrar la vista preliminar.")));
 }
 
 void GridPopupMenu::ppmSaveSelectionClick()
@@ -105,7 +105,7 @@ void GridPopupMenu::ppmSaveSelectionClick()
     const QString file = exportFileName(SaveDialog1->selectedFiles().constFirst(), format);
     QString error;
     if (!exportTable(gridTable(grid, true), format, file, &error))
-        data::reportError(data::DbError{error, 0, {}, {}, -1, {}});
+        data::reportError(data::DbError::fromMessage(error));
 }
 
 } // namespace kelvaro::ui
