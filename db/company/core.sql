@@ -108,3 +108,41 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+-- ---- Exchange rates and database revision (login and main window) ---------------------------------
+-- These tables sit after the procedure marker so that this block stays in one piece; nothing above
+-- refers to them.
+
+CREATE TABLE TIPOS_MONEDA (
+  TIMO_COD     INTEGER NOT NULL,
+  TIMO_NOMBRE  VARCHAR(60),
+  CONSTRAINT PK_TIPOS_MONEDA PRIMARY KEY (TIMO_COD)
+);
+
+CREATE GENERATOR GEN_TASA_CAMBIO;
+
+-- One rate per currency and date: local currency units per unit of the foreign currency.
+CREATE TABLE TASA_CAMBIO_MONEDA (
+  TACA_ID     INTEGER NOT NULL,
+  TACA_FECHA  DATE NOT NULL,
+  TIMO_COD    INTEGER NOT NULL,
+  TACA_VALOR  DOUBLE PRECISION,
+  CONSTRAINT PK_TASA_CAMBIO_MONEDA PRIMARY KEY (TACA_ID),
+  CONSTRAINT UQ_TASA_CAMBIO_MONEDA UNIQUE (TIMO_COD, TACA_FECHA),
+  CONSTRAINT FK_TASA_CAMBIO_MONEDA FOREIGN KEY (TIMO_COD) REFERENCES TIPOS_MONEDA (TIMO_COD)
+);
+
+-- Date of the database's last structural revision, shown in the main window.
+CREATE TABLE REVISION (
+  REVI_FECHA  DATE
+);
+
+SET TERM ^ ;
+
+-- The program inserts a rate with id 0; the database gives it its id.
+CREATE TRIGGER TASA_CAMBIO_MONEDA_BI FOR TASA_CAMBIO_MONEDA ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.TACA_ID IS NULL OR NEW.TACA_ID = 0) THEN NEW.TACA_ID = GEN_ID(GEN_TASA_CAMBIO, 1);
+END^
+
+SET TERM ; ^

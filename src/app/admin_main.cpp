@@ -1,5 +1,8 @@
 // Administration commands for installers and scripts:
 //   kelvaro-admin clave --general LOCATION --usuario CODE   (reads the password from standard input)
+//   kelvaro-admin usuario-servidor --servidor LOCATION --usuario CODE
+//                                          (creates or updates the user on a Firebird server; password
+//                                           from standard input; ISC_USER / ISC_PASSWORD of an administrator)
 //   kelvaro-admin directorio FOLDER                         (records the application folder)
 #include <QCoreApplication>
 #include <QTextStream>
@@ -7,6 +10,7 @@
 
 #include "platform/data/connection.h"
 #include "platform/data/dberror.h"
+#include "platform/data/sqlquote.h"
 #include "platform/security/password.h"
 #include "platform/settings/appsettings.h"
 
@@ -15,8 +19,11 @@ using namespace kelvaro;
 namespace {
 int usage()
 {
-    std::fprintf(stderr, "uso: kelvaro-admin clave --general UBICACION --usuario CODIGO  (clave por la entrada)\n"
-                         "     kelvaro-admin directorio CARPETA\n");
+    std::fprintf(
+        stderr,
+        "uso: kelvaro-admin clave --general UBICACION --usuario CODIGO  (clave por la entrada)\n"
+        "     kelvaro-admin usuario-servidor --servidor UBICACION --usuario CODIGO  (clave por la entrada)\n"
+        "     kelvaro-admin directorio CARPETA\n");
     return 2;
 }
 
@@ -24,6 +31,36 @@ QString option(const QStringList &args, const QString &name)
 {
     const int i = int(args.indexOf(name));
     return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
+}
+QString readPassword()
+{
+    QTextStream in(stdin);
+    return in.readLine();
+}
+
+// The server keeps its own users: a user of the program must exist there with the same password.
+int serverUser(const QStringList &args)
+{
+    const QString location = option(args, QStringLiteral("--servidor"));
+    const QString user = sql::identifier(option(args, QStringLiteral("--usuario")).toUpper());
+    if (location.isEmpty() || user.isEmpty() || !data::Connection::isRemote(location))
+        return usage();
+    const QString password = readPassword();
+    if (password.isEmpty()) {
+        std::fprintf(stderr, "la clave no puede ser vacía\n");
+        return 1;
+    }
+    data::Connection con(QStringLiteral("ConServidor"));
+    con.setDatabase(location);
+    con.setUserName(qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")));
+    con.setPassword(qEnvironmentVariable("ISC_PASSWORD"));
+    if (!con.open())
+        return 1;
+    // User management takes no parameters: the name is checked as an identifier, the password quoted.
+    return con.exec(QStringLiteral("CREATE OR ALTER USER \"") + user + QStringLiteral("\" PASSWORD ") +
+                    sql::quote(password))
+               ? 0
+               : 1;
 }
 } // namespace
 
@@ -35,9 +72,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
         return usage();
-    data::setErrorHandler([](const data::DbError &e) {
-        std::fprintf(stderr, "error: %s\n", qPrintable(e.message));
-    });
+    data::setErrorHandler(
+        [](const data::DbError &e) { std::fprintf(stderr, "error: %s\n", qPrintable(e.message)); });
 
     if (args[0] == QLatin1String("directorio") && args.size() == 2) {
         settings::setValue(QStringLiteral("Directorio"), args[1]);
@@ -48,8 +84,7 @@ int main(int argc, char **argv)
         const QString user = option(args, QStringLiteral("--usuario")).toUpper();
         if (general.isEmpty() || user.isEmpty())
             return usage();
-        QTextStream in(stdin);
-        const QString password = in.readLine();
+        const QString password = readPassword();
         if (password.isEmpty()) {
             std::fprintf(stderr, "la clave no puede ser vacía\n");
             return 1;
@@ -69,10 +104,13 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "el usuario %s no existe\n", qPrintable(user));
             return 1;
         }
-        return con.exec(QStringLiteral("UPDATE USUARIO SET USUA_CLAVE = :h WHERE USUA_COD = :u"),
-                        {{QStringLiteral("h"), security::hashPassword(password)}, {QStringLiteral("u"), user}})
+        return con.exec(
+                   QStringLiteral("UPDATE USUARIO SET USUA_CLAVE = :h WHERE USUA_COD = :u"),
+                   {{QStringLiteral("h"), security::hashPassword(password)}, {QStringLiteral("u"), user}})
                    ? 0
                    : 1;
     }
+    if (args[0] == QLatin1String("usuario-servidor"))
+        return serverUser(args);
     return usage();
 }

@@ -51,7 +51,8 @@ public:
 
     // Settings (CONFIGURACION), read from the in-memory copy loaded after the login.
     void cargue_configuracion();
-    void configuracion(const QString &modulo, const QString &categoria, const QString &propiedad, QString &valor);
+    void configuracion(const QString &modulo, const QString &categoria, const QString &propiedad,
+                       QString &valor);
     QString configuracion(const QString &modulo, const QString &categoria, const QString &propiedad);
 
     // Where every failure ends.
@@ -74,6 +75,13 @@ public:
 
     // The application folder (where ERRORES.TXT, impresoras.cfg and the logs live).
     QString carpeta_aplicacion() const;
+
+    // ---- Login and main window ------------------------------------------------------------------
+    // The points of sale (PUNTO_VENTA); the login sets its statement to the points it offers.
+    kelvaro::data::Dataset *TPtosventa;
+    // Set by the main window: the list of third parties runs inside the point of sale.
+    bool modo_pos = false;
+    bool terceros_solo_lectura = false;
 };
 
 extern Tfdm *fdm;

@@ -1,0 +1,17 @@
+-- Company database, articles and prices: the price lists the login offers.
+
+CREATE TABLE LISTA_PRECIOS (
+  LIPR_COD     INTEGER NOT NULL,
+  LIPR_NOM     VARCHAR(60),
+  LIPR_FECINI  DATE,
+  LIPR_FECFIN  DATE,
+  SUCU_ID      INTEGER DEFAULT 0,
+  CONSTRAINT PK_LISTA_PRECIOS PRIMARY KEY (LIPR_COD)
+);
+
+-- The price lists a user may sell with, when lists are filtered by user.
+CREATE TABLE LISTAPRE_USUARIOS (
+  LIPR_COD  INTEGER NOT NULL,
+  USER_COD  VARCHAR(31) NOT NULL,
+  CONSTRAINT PK_LISTAPRE_USUARIOS PRIMARY KEY (LIPR_COD, USER_COD)
+);
