@@ -19,11 +19,9 @@ using namespace kelvaro;
 namespace {
 int usage()
 {
-    std::fprintf(
-        stderr,
-        "uso: kelvaro-admin clave --general UBICACION --usuario CODIGO  (clave por la entrada)\n"
-        "     kelvaro-admin usuario-servidor --servidor UBICACION --usuario CODIGO  (clave por la entrada)\n"
-        "     kelvaro-admin directorio CARPETA\n");
+    std::fprintf(stderr, "uso: kelvaro-admin clave --general UBICACION --usuario CODIGO  (clave por la entrada)\n"
+                         "     kelvaro-admin usuario-servidor --servidor UBICACION --usuario CODIGO\n"
+                         "     kelvaro-admin directorio CARPETA\n");
     return 2;
 }
 
@@ -32,6 +30,7 @@ QString option(const QStringList &args, const QString &name)
     const int i = int(args.indexOf(name));
     return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
 }
+
 QString readPassword()
 {
     QTextStream in(stdin);
@@ -57,8 +56,8 @@ int serverUser(const QStringList &args)
     if (!con.open())
         return 1;
     // User management takes no parameters: the name is checked as an identifier, the password quoted.
-    return con.exec(QStringLiteral("CREATE OR ALTER USER \"") + user + QStringLiteral("\" PASSWORD ") +
-                    sql::quote(password))
+    return con.exec(QStringLiteral("CREATE OR ALTER USER \"") + user + QStringLiteral("\" PASSWORD ")
+                    + sql::quote(password))
                ? 0
                : 1;
 }
@@ -72,8 +71,9 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
         return usage();
-    data::setErrorHandler(
-        [](const data::DbError &e) { std::fprintf(stderr, "error: %s\n", qPrintable(e.message)); });
+    data::setErrorHandler([](const data::DbError &e) {
+        std::fprintf(stderr, "error: %s\n", qPrintable(e.message));
+    });
 
     if (args[0] == QLatin1String("directorio") && args.size() == 2) {
         settings::setValue(QStringLiteral("Directorio"), args[1]);
@@ -104,9 +104,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "el usuario %s no existe\n", qPrintable(user));
             return 1;
         }
-        return con.exec(
-                   QStringLiteral("UPDATE USUARIO SET USUA_CLAVE = :h WHERE USUA_COD = :u"),
-                   {{QStringLiteral("h"), security::hashPassword(password)}, {QStringLiteral("u"), user}})
+        return con.exec(QStringLiteral("UPDATE USUARIO SET USUA_CLAVE = :h WHERE USUA_COD = :u"),
+                        {{QStringLiteral("h"), security::hashPassword(password)}, {QStringLiteral("u"), user}})
                    ? 0
                    : 1;
     }

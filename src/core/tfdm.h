@@ -51,8 +51,7 @@ public:
 
     // Settings (CONFIGURACION), read from the in-memory copy loaded after the login.
     void cargue_configuracion();
-    void configuracion(const QString &modulo, const QString &categoria, const QString &propiedad,
-                       QString &valor);
+    void configuracion(const QString &modulo, const QString &categoria, const QString &propiedad, QString &valor);
     QString configuracion(const QString &modulo, const QString &categoria, const QString &propiedad);
 
     // Where every failure ends.
