@@ -57,22 +57,6 @@ start_server() {
   return 1
 }
 
-isql_server() { # database, reads statements from stdin
-  ISC_USER=SYSDBA ISC_PASSWORD=$(sysdba_password) isql-fb -q -b -ch UTF8 "$host/$port:$1"
-}
-
-# Server users are not owners of the databases: give them the rights every cashier has.
-grant_public() { # database
-  local db=$1 list
-  list=$(printf '%s\n' "SET HEADING OFF;" \
-    "SELECT 'GRANT ALL ON ' || TRIM(RDB\$RELATION_NAME) || ' TO PUBLIC;' FROM RDB\$RELATIONS WHERE RDB\$SYSTEM_FLAG = 0 AND RDB\$VIEW_BLR IS NULL;" \
-    "SELECT 'GRANT USAGE ON GENERATOR ' || TRIM(RDB\$GENERATOR_NAME) || ' TO PUBLIC;' FROM RDB\$GENERATORS WHERE RDB\$SYSTEM_FLAG = 0;" \
-    "SELECT 'GRANT EXECUTE ON PROCEDURE ' || TRIM(RDB\$PROCEDURE_NAME) || ' TO PUBLIC;' FROM RDB\$PROCEDURES WHERE COALESCE(RDB\$SYSTEM_FLAG, 0) = 0;" \
-    | isql_server "$db" | grep '^GRANT' || true)
-  [ -n "$list" ] && { printf '%s\n' "$list"; echo "COMMIT;"; } | isql_server "$db"
-  return 0
-}
-
 prepare_databases() { # build dir
   local build=$1 admin="$1/kelvaro-admin" password
   if [ ! -x "$admin" ]; then
@@ -88,8 +72,6 @@ prepare_databases() { # build dir
   ISC_USER=SYSDBA ISC_PASSWORD=$(sysdba_password) KELVARO_ADMIN_PASSWORD=$password KELVARO_ADMIN_TOOL=$admin \
     bash "$here/db/create.sh" --app "$app" --company DEMO --demo --prefix "$host/$port:$data" >/dev/null
   rm -rf "$app"
-  grant_public "$data/datos/general.fdb"
-  grant_public "$data/datos/DEMO/kelvaro.fdb"
   printf '%s\n' "$password" | ISC_USER=SYSDBA ISC_PASSWORD=$(sysdba_password) \
     "$admin" usuario-servidor --servidor "$host/$port:$data/datos/general.fdb" --usuario ADMIN
   (umask 077

@@ -35,3 +35,23 @@ CREATE TABLE COMPANIA_USUARIO (
   CONSTRAINT FK_COMPUSU_USUARIO FOREIGN KEY (USUA_COD) REFERENCES USUARIO (USUA_COD),
   CONSTRAINT FK_COMPUSU_COMPANIA FOREIGN KEY (COMP_COD) REFERENCES COMPANIA (COMP_COD)
 );
+
+-- @procedures
+
+-- ---- Rights of the program's users -------------------------------------------------------------------
+-- Users of the program connect under their own names (a server's users, or any name on the embedded
+-- engine) and are not the databases' owners: every table, generator and procedure defined so far is
+-- open to them, and the login decides who gets in. The tables must be committed before they can be granted.
+COMMIT;
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE nombre VARCHAR(63);
+BEGIN
+  FOR SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 INTO :nombre DO
+    EXECUTE STATEMENT 'GRANT ALL ON "' || nombre || '" TO PUBLIC';
+  FOR SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 INTO :nombre DO
+    EXECUTE STATEMENT 'GRANT USAGE ON GENERATOR "' || nombre || '" TO PUBLIC';
+  FOR SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :nombre DO
+    EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE "' || nombre || '" TO PUBLIC';
+END^
+SET TERM ; ^

@@ -230,7 +230,7 @@ void Tfacceso::TClaveExit()
     fila.setParam(QStringLiteral("u"), usuario());
     if (fila.open() && !fila.isEmpty()) {
         TNombre->setText(fila.text(QStringLiteral("USUA_NOMBRE")));
-        if (fila.text(QStringLiteral("USUA_ADMIN")) == QLatin1String("S")) {
+        if (kelvaro::core::flagSet(fila.value(QStringLiteral("USUA_ADMIN")))) {
             BitBtn3->setEnabled(true);
             fprincipal->administrador = true;
         }
@@ -309,10 +309,10 @@ void Tfacceso::TCiaExit()
         return;
     }
     fdm->sucursal = CUsuario->integer(QStringLiteral("SUCU_ID"));
-    const QString vendedor = CUsuario->text(QStringLiteral("VEND_COD"));
+    const QString vendedor = kelvaro::core::optionalCode(CUsuario->value(QStringLiteral("VEND_COD")));
     vendedor_usuario = vendedor.isEmpty() ? 0 : vendedor.toInt();
     LVendedor->setEnabled(vendedor_usuario == 0);
-    const QString punto = CUsuario->text(QStringLiteral("PTVT_ID"));
+    const QString punto = kelvaro::core::optionalCode(CUsuario->value(QStringLiteral("PTVT_ID")));
     if (!punto.isEmpty())
         fprincipal->punto_venta = punto;
     LPunto->setEnabled(punto.isEmpty());
@@ -428,7 +428,7 @@ void Tfacceso::llenar_vendedores()
 void Tfacceso::llenar_prefijos()
 {
     Dataset *puntos = fdm->TPtosventa;
-    const bool contingencia = puntos->text(QStringLiteral("PTVT_CONTINGENCIA")) == QLatin1String("S");
+    const bool contingencia = kelvaro::core::flagSet(puntos->value(QStringLiteral("PTVT_CONTINGENCIA")));
     QString sql =
         QStringLiteral("SELECT P.PREF_PRE, P.PREF_ACTUAL, A.AUTO_FECHA, A.AUTO_VENCE, A.AUTO_INICIAL, "
                        "A.AUTO_FINAL, P.PREF_IVAINC, "
@@ -454,9 +454,10 @@ void Tfacceso::llenar_prefijos()
                 LPref->addItem(fila.value(QStringLiteral("PREF_PRE")).toString(), i);
         }
     }
-    const QString delPunto = puntos->text(QStringLiteral("PREF_PRE"));
+    const QString delPunto = puntos->text(QStringLiteral("PREF_PRE")).trimmed();
     if (!delPunto.isEmpty()) {
-        const QString elegido = contingencia ? puntos->text(QStringLiteral("PTVT_PREFCNT")) : delPunto;
+        const QString elegido =
+            contingencia ? puntos->text(QStringLiteral("PTVT_PREFCNT")).trimmed() : delPunto;
         LPref->setCurrentIndex(LPref->findText(elegido));
         LPref->setEnabled(false);
     } else {
@@ -472,7 +473,7 @@ void Tfacceso::LPrefChange()
     if (LPref->currentIndex() < 0 || !CPrefijo->setRecNo(LPref->currentData().toInt()))
         return;
     fprincipal->items_factura = CPrefijo->integer(QStringLiteral("AUTO_ITEMS"));
-    fprincipal->prefijo_contado = CPrefijo->text(QStringLiteral("AUTO_CONTADO")) == QLatin1String("S");
+    fprincipal->prefijo_contado = kelvaro::core::flagSet(CPrefijo->value(QStringLiteral("AUTO_CONTADO")));
 }
 
 void Tfacceso::BitBtn1Click()
@@ -563,11 +564,11 @@ void Tfacceso::BitBtn1Click()
         fprincipal->puerto_balanza = puntos->text(QStringLiteral("PTVT_BALPTO"));
         fprincipal->balanza_longitud = puntos->integer(QStringLiteral("PTVT_BALLONC"));
         fprincipal->balanza_posicion = puntos->integer(QStringLiteral("PTVT_BALPOSP"));
-        fprincipal->balanza_lectura = puntos->text(QStringLiteral("PTVT_BALLEE")) == QLatin1String("S");
+        fprincipal->balanza_lectura = kelvaro::core::flagSet(puntos->value(QStringLiteral("PTVT_BALLEE")));
         fprincipal->balanza_invertida = puntos->text(QStringLiteral("PTVT_BALINVERT"));
         fprincipal->balanza_caracter = puntos->text(QStringLiteral("PTVT_BALCAR"));
         fprincipal->balanza_lpeso = puntos->integer(QStringLiteral("PTVT_BALLPESO"));
-        fprincipal->balanza_opos = puntos->text(QStringLiteral("PTVT_BALOPOS")) == QLatin1String("S");
+        fprincipal->balanza_opos = kelvaro::core::flagSet(puntos->value(QStringLiteral("PTVT_BALOPOS")));
     }
     fprincipal->nombre_vendedor = LVendedor->currentText();
     fprincipal->vendedor = LVendedor->currentData().toInt();

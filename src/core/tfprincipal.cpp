@@ -458,17 +458,19 @@ void Tfprincipal::BitBtn14Click()
     general_.setParam(QStringLiteral("u"), u);
     if (general_.open() && !general_.isEmpty()) {
         fdm->nombre_usuario = general_.text(QStringLiteral("USUA_NOMBRE"));
-        administrador = general_.text(QStringLiteral("USUA_ADMIN")) == QLatin1String("S");
+        administrador = kelvaro::core::flagSet(general_.value(QStringLiteral("USUA_ADMIN")));
     }
     if (!fila.refresh() || fila.isEmpty()) {
         Messages::error(QStringLiteral("El usuario no esta registrado en la compañia"));
         return;
     }
     fdm->sucursal = fila.integer(QStringLiteral("SUCU_ID"));
-    if (!fila.text(QStringLiteral("VEND_COD")).isEmpty())
-        vendedor = fila.integer(QStringLiteral("VEND_COD"));
-    if (!fila.text(QStringLiteral("PTVT_ID")).isEmpty()) {
-        punto_venta = fila.text(QStringLiteral("PTVT_ID"));
+    const QString vend = kelvaro::core::optionalCode(fila.value(QStringLiteral("VEND_COD")));
+    if (!vend.isEmpty())
+        vendedor = vend.toInt();
+    const QString punto = kelvaro::core::optionalCode(fila.value(QStringLiteral("PTVT_ID")));
+    if (!punto.isEmpty()) {
+        punto_venta = punto;
         cliente_contado = fdm->Kelvaro
                               ->scalar(QStringLiteral("SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = :p"),
                                        {{QStringLiteral("p"), punto_venta.toInt()}})

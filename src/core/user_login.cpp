@@ -75,6 +75,17 @@ std::optional<QString> storedHash(const QString &generalLocation, const QString 
 
 } // namespace
 
+QString optionalCode(const QVariant &v)
+{
+    const QString s = v.isNull() ? QString() : v.toString().trimmed();
+    return s == QLatin1String("0") ? QString() : s;
+}
+
+bool flagSet(const QVariant &v)
+{
+    return v.toString().trimmed() == QLatin1String("S");
+}
+
 bool credentialsValid(const QString &generalLocation, const QString &user, const QString &password)
 {
     if (user.isEmpty() || password.isEmpty())

@@ -17,6 +17,11 @@ bool openAsUser(data::Connection &c, const QString &location, const QString &gen
 // is reported: callers give their own message.
 bool credentialsValid(const QString &generalLocation, const QString &user, const QString &password);
 
+// A code column that may be empty: null, blank and 0 (ids start at 1) all mean "none".
+QString optionalCode(const QVariant &v);
+// A 'S'/'N' column; CHAR columns may come back padded with blanks.
+bool flagSet(const QVariant &v);
+
 // The engine's own words for a wrong user or password, so that both modes fail alike.
 extern const char *const wrongLoginMessage;
 constexpr int wrongLoginCode = -902;
