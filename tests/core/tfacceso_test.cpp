@@ -256,9 +256,10 @@ TEST_F(Login, DayCloseChecks)
         EXPECT_EQ(fprincipal->punto_cerrado, c.cerrado);
         EXPECT_EQ(ui::Messages::shownTexts(),
                   c.mensaje ? QStringList{QString::fromUtf8(c.mensaje)} : QStringList{});
-        if (c.feccie)
+        if (c.feccie) {
             EXPECT_EQ(fprincipal->fecha_ultimo_cierre,
                       QDate::fromString(QString::fromLatin1(c.feccie), Qt::ISODate));
+        }
     }
 }
 
