@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -92,7 +93,8 @@ Tfprincipal::Tfprincipal(QWidget *parent)
     auto *topLayout = new QHBoxLayout(top);
     topLayout->addWidget(LCompania);
     topLayout->addWidget(ECompania);
-    topLayout->addWidget(LabMaxcaja, 1);
+    topLayout->addWidget(LabMaxcaja);
+    topLayout->addStretch(1);
     topLayout->addWidget(BitBtn12);
     topLayout->addWidget(BitBtn13);
 
@@ -170,7 +172,9 @@ Tfprincipal::Tfprincipal(QWidget *parent)
     connect(EUsuario, &QLineEdit::returnPressed, EClave, qOverload<>(&QWidget::setFocus));
     connect(EClave, &QLineEdit::returnPressed, this, &Tfprincipal::BitBtn14Click);
 
-    resize(1024, 700);
+    // Maximised; without a window manager to honour that, as large as the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     Messages::setParentWidget(this);
     qApp->installEventFilter(this);
@@ -487,8 +491,19 @@ void Tfprincipal::BitBtn15Click()
 
 bool Tfprincipal::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate && primera_activacion && !m_activando)
-        QMetaObject::invokeMethod(this, &Tfprincipal::FormActivate, Qt::QueuedConnection);
+    // The first showing counts as the first activation too: without a window manager no window is
+    // ever activated.
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && primera_activacion &&
+        !m_activando && !m_activacion_pendiente) {
+        m_activacion_pendiente = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_activacion_pendiente = false;
+                FormActivate();
+            },
+            Qt::QueuedConnection);
+    }
     return QMainWindow::event(e);
 }
 

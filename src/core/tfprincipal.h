@@ -144,6 +144,7 @@ private:
 
     QMdiArea *m_mdi;
     bool m_activando = false;
+    bool m_activacion_pendiente = false;
     bool m_desbloqueando = false;
 };
 
