@@ -31,10 +31,23 @@ QString option(const QStringList &args, const QString &name)
     return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
 }
 
+// The password from standard input; empty (after saying so) when none was given.
 QString readPassword()
 {
     QTextStream in(stdin);
-    return in.readLine();
+    const QString password = in.readLine();
+    if (password.isEmpty())
+        std::fprintf(stderr, "la clave no puede ser vacía\n");
+    return password;
+}
+
+// Opens a database as the administrator of ISC_USER / ISC_PASSWORD.
+bool openAsAdministrator(data::Connection &con, const QString &location)
+{
+    con.setDatabase(location);
+    con.setUserName(qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")));
+    con.setPassword(qEnvironmentVariable("ISC_PASSWORD"));
+    return con.open();
 }
 
 // The server keeps its own users: a user of the program must exist there with the same password.
@@ -45,15 +58,8 @@ int serverUser(const QStringList &args)
     if (location.isEmpty() || user.isEmpty() || !data::Connection::isRemote(location))
         return usage();
     const QString password = readPassword();
-    if (password.isEmpty()) {
-        std::fprintf(stderr, "la clave no puede ser vacía\n");
-        return 1;
-    }
     data::Connection con(QStringLiteral("ConServidor"));
-    con.setDatabase(location);
-    con.setUserName(qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")));
-    con.setPassword(qEnvironmentVariable("ISC_PASSWORD"));
-    if (!con.open())
+    if (password.isEmpty() || !openAsAdministrator(con, location))
         return 1;
     // User management takes no parameters: the name is checked as an identifier, the password quoted.
     return con.exec(QStringLiteral("CREATE OR ALTER USER \"") + user + QStringLiteral("\" PASSWORD ")
@@ -85,15 +91,8 @@ int main(int argc, char **argv)
         if (general.isEmpty() || user.isEmpty())
             return usage();
         const QString password = readPassword();
-        if (password.isEmpty()) {
-            std::fprintf(stderr, "la clave no puede ser vacía\n");
-            return 1;
-        }
         data::Connection con(QStringLiteral("ConGeneral"));
-        con.setDatabase(general);
-        con.setUserName(qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")));
-        con.setPassword(qEnvironmentVariable("ISC_PASSWORD"));
-        if (!con.open())
+        if (password.isEmpty() || !openAsAdministrator(con, general))
             return 1;
         bool ok = false;
         const QVariant n = con.scalar(QStringLiteral("SELECT COUNT(*) FROM USUARIO WHERE USUA_COD = :u"),

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "articles/tfdmart.h"
+#include "core/key_modifiers.h"
 #include "core/server_list.h"
 #include "core/tfconfigura.h"
 #include "core/tfdm.h"
@@ -614,8 +615,7 @@ bool Tfacceso::eventFilter(QObject *watched, QEvent *e)
 
 void Tfacceso::keyPressEvent(QKeyEvent *e)
 {
-    const bool sinModificadores =
-        !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    const bool sinModificadores = kelvaro::core::withoutModifiers(e);
     switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <cmath>
 
+#include "core/key_modifiers.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
 #include "platform/ui/modal.h"
@@ -161,8 +162,7 @@ void Tfconfigura::SpeedButton2Click()
 
 void Tfconfigura::keyPressEvent(QKeyEvent *e)
 {
-    const bool sinModificadores =
-        !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    const bool sinModificadores = kelvaro::core::withoutModifiers(e);
     if (sinModificadores && e->key() == Qt::Key_F4) {
         SpeedButton1->click();
         return;

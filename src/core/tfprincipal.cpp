@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "core/key_modifiers.h"
 #include "core/server_list.h"
 #include "core/tfacceso.h"
 #include "core/tfdm.h"
@@ -38,11 +39,6 @@ Tfprincipal *fprincipal = nullptr;
 
 namespace {
 const char *const cierreVentanas = "Cierre antes las ventanas de facturas, recibos o egresos.";
-
-bool sinModificadores(const QKeyEvent *k)
-{
-    return !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-}
 } // namespace
 
 Tfprincipal::Tfprincipal(QWidget *parent)
@@ -256,16 +252,12 @@ void Tfprincipal::FormActivate()
                                             QStringLiteral("COLOR VENTANA PRINCIPAL"));
     primera_activacion = false;
 
-    const QString minutos =
-        fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("POS"),
-                           QStringLiteral("NUMERO DE MINUTOS DE ESPERA ANTES DE BLOQUEAR LA TERMINAL"));
-    bool ok = false;
-    const int espera = minutos.trimmed().toInt(&ok);
-    if (!ok) {
-        fdm->ENoManejada(QLatin1Char('\'') + minutos + QStringLiteral("' is not a valid integer value"));
+    const auto espera =
+        entero_configuracion(QStringLiteral("FACTURACION"), QStringLiteral("POS"),
+                             QStringLiteral("NUMERO DE MINUTOS DE ESPERA ANTES DE BLOQUEAR LA TERMINAL"));
+    if (!espera)
         return;
-    }
-    Tbloqueo->setInterval(espera * 60000);
+    Tbloqueo->setInterval(*espera * 60000);
 
     const auto si = [](const QString &categoria, const char *propiedad) {
         return fdm->configuracion(QStringLiteral("FACTURACION"), categoria, QString::fromUtf8(propiedad)) ==
@@ -304,17 +296,27 @@ void Tfprincipal::FormActivate()
     Timer3->start();
 }
 
-bool Tfprincipal::establecer_tasa_cambio()
+std::optional<int> Tfprincipal::entero_configuracion(const QString &modulo, const QString &categoria,
+                                                     const QString &propiedad)
 {
-    const QString texto =
-        fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                           QStringLiteral("MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR"));
+    const QString texto = fdm->configuracion(modulo, categoria, propiedad);
     bool ok = false;
-    const int moneda = texto.trimmed().toInt(&ok);
+    const int n = texto.trimmed().toInt(&ok);
     if (!ok) {
         fdm->ENoManejada(QLatin1Char('\'') + texto + QStringLiteral("' is not a valid integer value"));
-        return false;
+        return std::nullopt;
     }
+    return n;
+}
+
+bool Tfprincipal::establecer_tasa_cambio()
+{
+    const auto leida =
+        entero_configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                             QStringLiteral("MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR"));
+    if (!leida)
+        return false;
+    const int moneda = *leida;
     const auto tasaDelDia = [moneda]() -> std::optional<double> {
         const QVariant v = fdm->Kelvaro->scalar(
             QStringLiteral(
@@ -521,7 +523,8 @@ bool Tfprincipal::eventFilter(QObject *watched, QEvent *e)
         if (t == QEvent::KeyPress) {
             reiniciar_bloqueo();
             const auto *k = static_cast<QKeyEvent *>(e);
-            if (PCambioUsuario->isVisible() && sinModificadores(k) && watched == focusWidget()) {
+            if (PCambioUsuario->isVisible() && kelvaro::core::withoutModifiers(k) &&
+                watched == focusWidget()) {
                 if (k->key() == Qt::Key_F2) {
                     BitBtn14Click();
                     return true;

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -138,6 +139,9 @@ protected:
 
 private:
     void bloquear();
+    // A whole-number setting; a value that is not one is reported to the error handler.
+    std::optional<int> entero_configuracion(const QString &modulo, const QString &categoria,
+                                            const QString &propiedad);
     void terminar_programa();
     int ventanas_factura() const;
     QString ubicacion_general() const;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/key_modifiers.h"
 #include "core/tfdm.h"
 #include "platform/types/clock.h"
 
@@ -119,8 +120,7 @@ void Tftasacambiodia::BitBtn2Click()
 
 void Tftasacambiodia::keyPressEvent(QKeyEvent *e)
 {
-    const bool sinModificadores =
-        !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    const bool sinModificadores = kelvaro::core::withoutModifiers(e);
     switch (e->key()) {
     case Qt::Key_F2:
         if (sinModificadores)
