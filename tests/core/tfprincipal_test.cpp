@@ -136,6 +136,24 @@ TEST_F(MainWindow, FirstActivationSetsTheWorkingContextAndTimers)
     EXPECT_TRUE(ui::Messages::shownTexts().isEmpty());
 }
 
+TEST_F(MainWindow, StartUpAsksTheDaysRateWhenConfigured)
+{
+    execOrFail(*company,
+               QStringLiteral("UPDATE CONFIGURACION SET CONF_VALOR = 'SI' WHERE CONF_PROPIEDAD = "
+                              "'PREGUNTAR TASA DE CAMBIO PARA MONEDA EXTRANJERA AL ENTRAR AL POS'"));
+    QString ventana;
+    contestarLogin();
+    ui::Modal::answer([&](QDialog *d) {
+        ventana = d->windowTitle();
+        d->reject();
+        return d->result();
+    });
+    fprincipal->FormActivate();
+    EXPECT_EQ(ventana, QStringLiteral("Tasa de cambio diaria"));
+    EXPECT_DOUBLE_EQ(fprincipal->tasa_cambio, 1.0);
+    EXPECT_TRUE(fprincipal->Timer2->isActive());
+}
+
 TEST_F(MainWindow, IdleMinutesSetting)
 {
     const auto minutos = [this](const char *valor) {
