@@ -43,8 +43,6 @@ start_server() {
     $SUDO sed -i 's/^RemoteBindAddress *=.*$//' "$conf"
     echo "RemoteBindAddress = $host" | $SUDO tee -a "$conf" >/dev/null
   fi
-  mkdir -p "$state"
-  chmod 700 "$state"
   $SUDO mkdir -p /run/firebird3.0 /tmp/firebird
   $SUDO chown firebird:firebird /run/firebird3.0 /tmp/firebird
   # The packaged service cannot start in a container: run the server itself as its own user.
@@ -101,6 +99,8 @@ stop_server() {
 
 case "${1:-}" in
   start)
+    mkdir -p "$state"
+    chmod 700 "$state"
     install_server
     start_server
     prepare_databases "$(cd "${2:-$here/build}" && pwd)"
