@@ -119,7 +119,8 @@ Tfacceso::Tfacceso(QWidget *parent)
         // Pressing a button must not count as leaving the field being typed in.
         b->setFocusPolicy(Qt::NoFocus);
     }
-    for (QComboBox *c : {LPunto, LPref, LLista, LVendedor})
+    // The company box opens only for a user with several companies.
+    for (QComboBox *c : {TCia, LPunto, LPref, LLista, LVendedor})
         c->setEnabled(false);
     BitBtn1->setEnabled(false);
 

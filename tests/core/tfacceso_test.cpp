@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSqlQuery>
 
@@ -383,6 +385,37 @@ TEST_F(Login, EnterLeavesTheWorkingContextAndAnAuditRow)
     EXPECT_EQ(q.value(3).toString(), QStringLiteral("ADMIN"));
     EXPECT_EQ(q.value(4).toString(), QStringLiteral("ADMIN"));
     EXPECT_FALSE(q.next());
+}
+
+// The keyboard path: Enter leaves the password field (and connects), F2 enters.
+TEST_F(Login, KeyboardDrivesTheWindow)
+{
+    Tfacceso w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const auto tecla = [](int key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &e);
+        QApplication::processEvents();
+    };
+    w.TUsuario->setText(QStringLiteral("admin"));
+    w.TClave->setText(QStringLiteral("mala"));
+    w.TClave->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(errores.size(), 1u);
+    EXPECT_FALSE(fdm->Kelvaro->isOpen());
+    EXPECT_FALSE(w.TCia->isEnabled()) << "the company box is not a trap for the focus";
+
+    w.TClave->setText(QStringLiteral("demo-clave"));
+    w.TClave->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    tecla(Qt::Key_Tab);
+    EXPECT_TRUE(fdm->Kelvaro->isOpen());
+    EXPECT_EQ(w.LPunto->currentText(), QStringLiteral("PUNTO DE VENTA 1"));
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(fprincipal->prefijo, QStringLiteral("FV"));
 }
 
 TEST_F(Login, QuotesInTypedValuesStayData)
