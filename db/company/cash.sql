@@ -14,3 +14,41 @@ CREATE TABLE ARQUEO_CAJA (
   ARQC_NUMERO   VARCHAR(20),
   CONSTRAINT PK_ARQUEO_CAJA PRIMARY KEY (ARQC_ID)
 );
+
+-- Registers and points of sale, as the login and the main window read them.
+
+CREATE TABLE CAJAS (
+  CAJA_ID      INTEGER NOT NULL,
+  CAJA_NOMBRE  VARCHAR(60),
+  CONSTRAINT PK_CAJAS PRIMARY KEY (CAJA_ID)
+);
+
+-- A point of sale: its register, warehouse, invoice prefixes, last Z close and the serial devices
+-- (cash drawer and scale) of its till.
+CREATE TABLE PUNTO_VENTA (
+  PTVT_ID            INTEGER NOT NULL,
+  PTVT_NOM           VARCHAR(60),
+  PTVT_RESP          VARCHAR(60),
+  PTVT_COLOR         VARCHAR(20),
+  PTVT_ACTIVO        CHAR(1) DEFAULT 'S',
+  SUCU_ID            INTEGER DEFAULT 0,
+  CAJA_ID            INTEGER,
+  PTVT_CAJACIERRE    INTEGER,
+  PTVT_CAJADIF       INTEGER,
+  BODE_COD           VARCHAR(10),
+  PREF_PRE           VARCHAR(10),
+  PTVT_PREFCNT       VARCHAR(10),
+  PTVT_CONTINGENCIA  CHAR(1) DEFAULT 'N',
+  PTVT_FECCIE        DATE,
+  TERC_NIT           VARCHAR(20),
+  PTVT_MONPTO        VARCHAR(40),
+  PTVT_BALPTO        VARCHAR(40),
+  PTVT_BALLONC       INTEGER DEFAULT 0,
+  PTVT_BALPOSP       INTEGER DEFAULT 0,
+  PTVT_BALLEE        CHAR(1) DEFAULT 'N',
+  PTVT_BALINVERT     VARCHAR(10),
+  PTVT_BALCAR        VARCHAR(10),
+  PTVT_BALLPESO      INTEGER DEFAULT 0,
+  PTVT_BALOPOS       CHAR(1) DEFAULT 'N',
+  CONSTRAINT PK_PUNTO_VENTA PRIMARY KEY (PTVT_ID)
+);

@@ -28,11 +28,13 @@ Tfdm::Tfdm(QObject *parent)
     , CConfiguracion(new Dataset(Kelvaro, this))
     , CNomcampos(new Dataset(Kelvaro, this))
     , CCompania(new Dataset(ConGeneral, this))
+    , TPtosventa(new Dataset(Kelvaro, this))
 {
     setObjectName(QStringLiteral("fdm"));
     CConfiguracion->setCommandText(QStringLiteral("SELECT * FROM CONFIGURACION"));
     CNomcampos->setCommandText(QStringLiteral("SELECT * FROM NOMBRES_CAMPOS"));
     CCompania->setCommandText(QStringLiteral("SELECT * FROM COMPANIA"));
+    TPtosventa->setCommandText(QStringLiteral("SELECT * FROM PUNTO_VENTA"));
     connect(ConGeneral, &Connection::afterConnect, this, &Tfdm::ConGeneralAfterConnect);
     connect(ConGeneral, &Connection::beforeDisconnect, this, &Tfdm::ConGeneralBeforeDisconnect);
     DataModuleCreate();

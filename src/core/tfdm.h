@@ -129,6 +129,13 @@ public:
     void razon_anulacion(int tido, qint64 id, QString &texto);
     void valide_usuario(const QString &codigo, QString &nombre);
 
+    // ---- Login and main window ------------------------------------------------------------------
+    // The points of sale (PUNTO_VENTA); the login sets its statement to the points it offers.
+    kelvaro::data::Dataset *TPtosventa;
+    // Set by the main window: the list of third parties runs inside the point of sale.
+    bool modo_pos = false;
+    bool terceros_solo_lectura = false;
+
 private:
     void registre_error(const QString &mensaje);
     bool m_validando_fecha = false;

@@ -1,30 +1,184 @@
 #include "core/tfprincipal.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <optional>
 
+#include "core/key_modifiers.h"
+#include "core/server_list.h"
 #include "core/status_line.h"
+#include "core/tfacceso.h"
 #include "core/tfdm.h"
+#include "core/tftasacambiodia.h"
+#include "core/user_login.h"
+#include "parties/tfdmter.h"
+#include "platform/data/dataset.h"
 #include "platform/settings/appsettings.h"
+#include "platform/types/clock.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "pos/tfclave.h"
+
+using kelvaro::Clock;
+using kelvaro::ui::Messages;
+using kelvaro::ui::Modal;
 
 Tfprincipal *fprincipal = nullptr;
 
+namespace {
+const char *const cierreVentanas = "Cierre antes las ventanas de facturas, recibos o egresos.";
+} // namespace
+
 Tfprincipal::Tfprincipal(QWidget *parent)
     : QMainWindow(parent)
-    , m_mdi(new QMdiArea(this))
+    , LCompania(new QLabel)
+    , ECompania(new QLineEdit)
+    , LabMaxcaja(new QLabel(
+          QStringLiteral("VALOR MAXIMO EN CAJA PERMITIDO, SOLICITE A SU ADMINISTRADOR EL TRASLADO DE CAJA")))
+    , BitBtn12(new QPushButton(QStringLiteral("Bloq.Pant.")))
+    , BitBtn13(new QPushButton(QStringLiteral("C.Usuario")))
+    , AdvPanel2(new QFrame)
+    , StatusBar1(new StatusLine)
+    , LRevision(new QLabel(QStringLiteral("Rev: 2026/04/15 BD: ")))
+    , PCambioUsuario(new QGroupBox)
+    , EUsuario(new QLineEdit)
+    , EClave(new QLineEdit)
+    , BitBtn14(new QPushButton(QStringLiteral("F2:Entrar")))
+    , BitBtn15(new QPushButton(QStringLiteral("Esc: Salir")))
+    , PBloqueo(new QFrame(this))
+    , Timer1(new QTimer(this))
+    , Timer2(new QTimer(this))
+    , Timer3(new QTimer(this))
+    , Tbloqueo(new QTimer(this))
+    , m_mdi(new QMdiArea)
 {
     setObjectName(QStringLiteral("fprincipal"));
-    setWindowTitle(QStringLiteral("POS - Kelvaro 2025"));
+    setWindowTitle(QStringLiteral("Kelvaro POS 2025"));
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
-    setCentralWidget(m_mdi);
-    resize(1024, 700);
-    kelvaro::ui::Messages::setParentWidget(this);
 
-    // The status line, shown at the bottom and handed to the main data module for its messages.
-    StatusBar1 = new StatusLine(this);
-    setStatusBar(StatusBar1);
+    // Top panel: company name and the two buttons of the user.
+    auto *top = new QFrame;
+    top->setObjectName(QStringLiteral("AdvPanel1"));
+    top->setFrameShape(QFrame::StyledPanel);
+    LCompania->setObjectName(QStringLiteral("LCompania"));
+    QFont big = LCompania->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    LCompania->setFont(big);
+    ECompania->setObjectName(QStringLiteral("ECompania"));
+    ECompania->hide();
+    LabMaxcaja->setObjectName(QStringLiteral("LabMaxcaja"));
+    LabMaxcaja->setStyleSheet(QStringLiteral("color: purple; font-weight: bold;"));
+    LabMaxcaja->hide();
+    BitBtn12->setObjectName(QStringLiteral("BitBtn12"));
+    BitBtn13->setObjectName(QStringLiteral("BitBtn13"));
+    for (QPushButton *b : {BitBtn12, BitBtn13})
+        b->setFocusPolicy(Qt::NoFocus);
+    auto *topLayout = new QHBoxLayout(top);
+    topLayout->addWidget(LCompania);
+    topLayout->addWidget(ECompania);
+    topLayout->addWidget(LabMaxcaja);
+    topLayout->addStretch(1);
+    topLayout->addWidget(BitBtn12);
+    topLayout->addWidget(BitBtn13);
+
+    // Change-of-user panel.
+    PCambioUsuario->setObjectName(QStringLiteral("PCambioUsuario"));
+    EUsuario->setObjectName(QStringLiteral("EUsuario"));
+    EClave->setObjectName(QStringLiteral("EClave"));
+    EClave->setEchoMode(QLineEdit::Password);
+    BitBtn14->setObjectName(QStringLiteral("BitBtn14"));
+    BitBtn15->setObjectName(QStringLiteral("BitBtn15"));
+    auto *panel = new QHBoxLayout(PCambioUsuario);
+    auto *titulo = new QLabel(QStringLiteral("Cambio de usuario"));
+    titulo->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    panel->addWidget(titulo);
+    panel->addWidget(new QLabel(QStringLiteral("Usuario : ")));
+    panel->addWidget(EUsuario);
+    panel->addWidget(new QLabel(QStringLiteral("Clave : ")));
+    panel->addWidget(EClave);
+    panel->addWidget(BitBtn14);
+    panel->addWidget(BitBtn15);
+    panel->addStretch();
+    PCambioUsuario->hide();
+
+    // Bottom panel: status line and revision.
+    AdvPanel2->setObjectName(QStringLiteral("AdvPanel2"));
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    LRevision->setObjectName(QStringLiteral("LRevision"));
+    auto *bottom = new QHBoxLayout(AdvPanel2);
+    bottom->setContentsMargins(2, 0, 6, 0);
+    bottom->addWidget(StatusBar1, 1);
+    bottom->addWidget(LRevision);
+    // The main data module writes its warnings, reminders and notices here.
     if (fdm)
         fdm->linea_estado = StatusBar1;
+
+    auto *central = new QWidget;
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(top);
+    layout->addWidget(PCambioUsuario);
+    layout->addWidget(m_mdi, 1);
+    layout->addWidget(AdvPanel2);
+    setCentralWidget(central);
+
+    // The lock: an opaque cover over the whole window, answering mouse moves and keys.
+    PBloqueo->setObjectName(QStringLiteral("PBloqueo"));
+    PBloqueo->setAutoFillBackground(true);
+    PBloqueo->setStyleSheet(
+        QStringLiteral("QFrame#PBloqueo { background: #1f2a36; } QLabel { color: white; }"));
+    PBloqueo->setMouseTracking(true);
+    PBloqueo->setFocusPolicy(Qt::StrongFocus);
+    auto *lockLayout = new QVBoxLayout(PBloqueo);
+    auto *lockText = new QLabel(QStringLiteral("Pantalla bloqueada"));
+    lockText->setAlignment(Qt::AlignCenter);
+    lockText->setFont(big);
+    lockText->setMouseTracking(true);
+    lockLayout->addWidget(lockText);
+    PBloqueo->hide();
+
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Tbloqueo->setObjectName(QStringLiteral("Tbloqueo"));
+    Timer1->setInterval(300000);
+    Timer2->setInterval(2500);
+    Timer3->setInterval(10000);
+    Tbloqueo->setInterval(60000);
+    connect(Timer2, &QTimer::timeout, this, &Tfprincipal::Timer2Timer);
+    connect(Tbloqueo, &QTimer::timeout, this, &Tfprincipal::TbloqueoTimer);
+    // Timer1 (article alerts) and Timer3 (instant messages) get their handlers with those windows.
+
+    connect(BitBtn12, &QPushButton::clicked, this, &Tfprincipal::BitBtn12Click);
+    connect(BitBtn13, &QPushButton::clicked, this, &Tfprincipal::BitBtn13Click);
+    connect(BitBtn14, &QPushButton::clicked, this, &Tfprincipal::BitBtn14Click);
+    connect(BitBtn15, &QPushButton::clicked, this, &Tfprincipal::BitBtn15Click);
+    connect(EUsuario, &QLineEdit::returnPressed, EClave, qOverload<>(&QWidget::setFocus));
+    connect(EClave, &QLineEdit::returnPressed, this, &Tfprincipal::BitBtn14Click);
+
+    // Maximised; without a window manager to honour that, as large as the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
+    Messages::setParentWidget(this);
+    qApp->installEventFilter(this);
+    FormCreate();
 }
 
 Tfprincipal::~Tfprincipal()
@@ -37,7 +191,378 @@ QString Tfprincipal::diraplicacion() const
 {
     const QString dir = kelvaro::settings::applicationFolder();
     if (dir.isEmpty())
-        kelvaro::ui::Messages::error(
-            QStringLiteral("No se encontró la clave del registro con la carpeta de la aplicación (Directorio)."));
+        Messages::error(QStringLiteral(
+            "No se encontró la clave del registro con la carpeta de la aplicación (Directorio)."));
     return dir;
+}
+
+void Tfprincipal::FormCreate()
+{
+    primera_activacion = true;
+    abrir_factura_inicial = true;
+    pantalla_bloqueada = false;
+    cierre_zeta = false;
+    if (fdm) {
+        fdm->modulo = QStringLiteral("FACTURACION");
+        fdm->modo_pos = true;
+        fdm->terceros_solo_lectura = true;
+    }
+    if (fdmter)
+        fdmter->desde_pos = true;
+}
+
+QString Tfprincipal::ubicacion_general() const
+{
+    return kelvaro::core::generalLocation(servidor, separador);
+}
+
+bool Tfprincipal::clave_correcta(const QString &clave) const
+{
+    return fdm && kelvaro::core::credentialsValid(ubicacion_general(), fdm->usuario, clave);
+}
+
+void Tfprincipal::terminar_programa()
+{
+    programa_terminado = true;
+    hide();
+    QCoreApplication::exit(0);
+}
+
+void Tfprincipal::FormActivate()
+{
+    if (!primera_activacion || m_activando)
+        return;
+    m_activando = true;
+    separador = QStringLiteral("/");
+    punto_venta = kelvaro::settings::value(QStringLiteral("PuntoVenta")).value_or(QString());
+    if (punto_venta.isEmpty())
+        punto_venta = QCoreApplication::arguments().value(1);
+
+    {
+        Tfacceso acceso;
+        if (Modal::exec(&acceso) != QDialog::Accepted) {
+            m_activando = false;
+            terminar_programa();
+            return;
+        }
+    }
+    m_activando = false;
+
+    const QString nombre = fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                                              QStringLiteral("NOMBRE COMPANIA"));
+    LCompania->setText(nombre);
+    ECompania->setText(nombre);
+    fdm->color_ventana = fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("GENERAL"),
+                                            QStringLiteral("COLOR VENTANA PRINCIPAL"));
+    primera_activacion = false;
+
+    const auto espera =
+        entero_configuracion(QStringLiteral("FACTURACION"), QStringLiteral("POS"),
+                             QStringLiteral("NUMERO DE MINUTOS DE ESPERA ANTES DE BLOQUEAR LA TERMINAL"));
+    if (!espera)
+        return;
+    Tbloqueo->setInterval(*espera * 60000);
+
+    const auto si = [](const QString &categoria, const char *propiedad) {
+        return fdm->configuracion(QStringLiteral("FACTURACION"), categoria, QString::fromUtf8(propiedad)) ==
+               QLatin1String("SI");
+    };
+    const QString pos = QStringLiteral("POS");
+    solo_codigos_barras = si(pos, "CAPTURAR SOLO CODIGOS DE BARRAS");
+    modificar_precios = si(pos, "PERMITIR MODIFICAR PRECIOS");
+    imprimir_automatico = si(pos, "IMPRIMIR AUTOMATICAMENTE AL GRABAR LA FACTURA");
+    traer_codigos_busqueda = si(pos, "PERMITIR TRAER CODIGOS DE ARTICULOS DESDE LA BUSQUEDA");
+    unidades_alternativas = si(pos, "HABILITAR UNIDADES ALTERNATIVAS");
+    precios_en_cero = si(pos, "PERMITIR PRECIOS DE VENTA EN CERO");
+    recibido_menor = si(pos, "PERMITIR VALOR RECIBIDO MENOR AL VALOR DE LA FACTURA");
+    contabilizar_en_linea = si(pos, "CONTABILIZAR FACTURAS EN LINEA");
+    facturas_simultaneas =
+        fdm->configuracion(QStringLiteral("FACTURACION"), pos,
+                           QStringLiteral("PERMITIR VARIAS FACTURAS ABIERTAS SIMULTANEAMENTE"));
+    numeracion_formas_pago =
+        fdm->configuracion(QStringLiteral("CAJA"), QStringLiteral("RECIBOS"),
+                           QStringLiteral("USAR NUMERACION CONSECUTIVA PARA LAS FORMAS DE PAGO")) ==
+        QLatin1String("SI");
+
+    const QVariant revision = fdm->Kelvaro->scalar(QStringLiteral("SELECT REVI_FECHA FROM REVISION"));
+    LRevision->setText(QStringLiteral("Rev: 2026/04/15 BD: ") +
+                       (revision.userType() == QMetaType::QDate ? kelvaro::dates::toText(revision.toDate())
+                                                                : revision.toString()));
+
+    if (si(pos, "PREGUNTAR TASA DE CAMBIO PARA MONEDA EXTRANJERA AL ENTRAR AL POS") &&
+        !establecer_tasa_cambio())
+        return;
+
+    Timer2->setInterval(500);
+    Timer2->start();
+    reiniciar_bloqueo();
+    Timer1->start();
+    Timer3->start();
+}
+
+std::optional<int> Tfprincipal::entero_configuracion(const QString &modulo, const QString &categoria,
+                                                     const QString &propiedad)
+{
+    const QString texto = fdm->configuracion(modulo, categoria, propiedad);
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    if (!ok) {
+        fdm->ENoManejada(QLatin1Char('\'') + texto + QStringLiteral("' is not a valid integer value"));
+        return std::nullopt;
+    }
+    return n;
+}
+
+bool Tfprincipal::establecer_tasa_cambio()
+{
+    const auto leida =
+        entero_configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                             QStringLiteral("MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR"));
+    if (!leida)
+        return false;
+    const int moneda = *leida;
+    const auto tasaDelDia = [moneda]() -> std::optional<double> {
+        const QVariant v = fdm->Kelvaro->scalar(
+            QStringLiteral(
+                "SELECT TACA_VALOR FROM TASA_CAMBIO_MONEDA WHERE TIMO_COD = :moneda AND TACA_FECHA = :hoy"),
+            {{QStringLiteral("moneda"), moneda}, {QStringLiteral("hoy"), Clock::today()}});
+        if (v.isNull())
+            return std::nullopt;
+        return v.toDouble();
+    };
+    if (const auto tasa = tasaDelDia()) {
+        tasa_cambio = *tasa;
+        return true;
+    }
+    // A rate stored in the window for another currency or day does not count as today's.
+    Tftasacambiodia ventana(moneda);
+    if (Modal::exec(&ventana) == QDialog::Accepted) {
+        if (const auto tasa = tasaDelDia()) {
+            tasa_cambio = *tasa;
+            return true;
+        }
+    }
+    Messages::info(
+        QStringLiteral("No podrá usar moneda extranjera hasta no ingresar la tasa de cambio del día."));
+    tasa_cambio = 1.0;
+    return true;
+}
+
+void Tfprincipal::Timer2Timer()
+{
+    if (abrir_factura_inicial) {
+        // The first tick after the login is where the "Factura" command opens the ticket window.
+        abrir_factura_inicial = false;
+        Timer2->setInterval(2500);
+    } else {
+        StatusBar1->timeUp();
+    }
+    Timer2->stop();
+}
+
+void Tfprincipal::TbloqueoTimer()
+{
+    bloquear();
+}
+
+void Tfprincipal::BitBtn12Click()
+{
+    bloquear();
+}
+
+void Tfprincipal::bloquear()
+{
+    pantalla_bloqueada = true;
+    PBloqueo->setGeometry(rect());
+    PBloqueo->show();
+    PBloqueo->raise();
+    PBloqueo->setFocus();
+}
+
+void Tfprincipal::desbloquear()
+{
+    if (!pantalla_bloqueada || m_desbloqueando)
+        return;
+    m_desbloqueando = true;
+    pantalla_bloqueada = false;
+    int r = QDialog::Rejected;
+    {
+        Tfclave clave(this);
+        r = Modal::exec(&clave);
+    }
+    m_desbloqueando = false;
+    if (r == QDialog::Accepted) {
+        PBloqueo->hide();
+        reiniciar_bloqueo();
+    } else {
+        bloquear();
+    }
+}
+
+void Tfprincipal::reiniciar_bloqueo()
+{
+    Tbloqueo->stop();
+    // An interval of 0 means the terminal never locks by itself.
+    if (!primera_activacion && Tbloqueo->interval() > 0)
+        Tbloqueo->start();
+}
+
+int Tfprincipal::ventanas_factura() const
+{
+    int n = 0;
+    for (QMdiSubWindow *w : m_mdi->subWindowList())
+        if (w->widget() && w->widget()->objectName().startsWith(QLatin1String("ffactpos05")))
+            ++n;
+    return n;
+}
+
+void Tfprincipal::BitBtn13Click()
+{
+    if (punto_cerrado)
+        return;
+    if (ventanas_factura() > 0) {
+        Messages::warning(QString::fromUtf8(cierreVentanas));
+        return;
+    }
+    EUsuario->clear();
+    EClave->clear();
+    PCambioUsuario->show();
+    EUsuario->setFocus();
+}
+
+void Tfprincipal::BitBtn14Click()
+{
+    const QString tecleado = EUsuario->text();
+    const QString u = tecleado.toUpper();
+    const QString sqlUsuario = QStringLiteral("SELECT * FROM USUARIO WHERE USER_COD = :u");
+    kelvaro::data::Dataset fila(fdm->Kelvaro);
+    fila.setCommandText(sqlUsuario);
+    fila.setParam(QStringLiteral("u"), u);
+    if (!fila.open() || fila.isEmpty()) {
+        Messages::error(QStringLiteral("El usuario ") + tecleado +
+                        QStringLiteral(" no esta registrado en la compañia"));
+        EUsuario->clear();
+        EUsuario->setFocus();
+        return;
+    }
+    // The new user is checked before anything is closed, so a wrong password leaves the session as it was.
+    const QString general = ubicacion_general();
+    if (!kelvaro::core::credentialsValid(general, u, EClave->text())) {
+        EClave->clear();
+        Messages::error(QStringLiteral("Usuario o contraseña incorrecta."));
+        return;
+    }
+    const bool conectado = kelvaro::core::openAsUser(
+        *fdm->Kelvaro, kelvaro::core::companyLocation(servidor, separador, compania), general, u,
+        EClave->text());
+    EClave->clear();
+    if (!conectado) {
+        Messages::error(QStringLiteral("Usuario o contraseña incorrecta."));
+        return;
+    }
+    fdm->usuario = u;
+    kelvaro::data::Dataset general_(fdm->ConGeneral);
+    general_.setCommandText(
+        QStringLiteral("SELECT USUA_NOMBRE, USUA_ADMIN FROM USUARIO WHERE USUA_COD = :u"));
+    general_.setParam(QStringLiteral("u"), u);
+    if (general_.open() && !general_.isEmpty()) {
+        fdm->nombre_usuario = general_.text(QStringLiteral("USUA_NOMBRE"));
+        administrador = kelvaro::core::flagSet(general_.value(QStringLiteral("USUA_ADMIN")));
+    }
+    if (!fila.refresh() || fila.isEmpty()) {
+        Messages::error(QStringLiteral("El usuario no esta registrado en la compañia"));
+        return;
+    }
+    fdm->sucursal = fila.integer(QStringLiteral("SUCU_ID"));
+    const QString vend = kelvaro::core::optionalCode(fila.value(QStringLiteral("VEND_COD")));
+    if (!vend.isEmpty())
+        vendedor = vend.toInt();
+    const QString punto = kelvaro::core::optionalCode(fila.value(QStringLiteral("PTVT_ID")));
+    if (!punto.isEmpty()) {
+        punto_venta = punto;
+        cliente_contado = fdm->Kelvaro
+                              ->scalar(QStringLiteral("SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = :p"),
+                                       {{QStringLiteral("p"), punto_venta.toInt()}})
+                              .toString();
+    }
+    PCambioUsuario->hide();
+}
+
+void Tfprincipal::BitBtn15Click()
+{
+    EClave->clear();
+    PCambioUsuario->hide();
+}
+
+bool Tfprincipal::event(QEvent *e)
+{
+    // The first showing counts as the first activation too: without a window manager no window is
+    // ever activated.
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && primera_activacion &&
+        !m_activando && !m_activacion_pendiente) {
+        m_activacion_pendiente = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_activacion_pendiente = false;
+                FormActivate();
+            },
+            Qt::QueuedConnection);
+    }
+    return QMainWindow::event(e);
+}
+
+bool Tfprincipal::eventFilter(QObject *watched, QEvent *e)
+{
+    const QEvent::Type t = e->type();
+    if ((t == QEvent::KeyPress || t == QEvent::MouseMove) && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        if (pantalla_bloqueada) {
+            desbloquear();
+            return true;
+        }
+        if (PBloqueo->isVisible() && !m_desbloqueando)
+            return true;
+        if (t == QEvent::KeyPress) {
+            reiniciar_bloqueo();
+            const auto *k = static_cast<QKeyEvent *>(e);
+            if (PCambioUsuario->isVisible() && kelvaro::core::withoutModifiers(k) &&
+                watched == focusWidget()) {
+                if (k->key() == Qt::Key_F2) {
+                    BitBtn14Click();
+                    return true;
+                }
+                if (k->key() == Qt::Key_Escape) {
+                    BitBtn15Click();
+                    return true;
+                }
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void Tfprincipal::closeEvent(QCloseEvent *e)
+{
+    if (!m_mdi->subWindowList().isEmpty()) {
+        Messages::warning(QString::fromUtf8(cierreVentanas));
+        e->ignore();
+        return;
+    }
+    if (fdm && fdm->ConGeneral->isOpen()) {
+        // Clears the connection mark of today only; an older date stays as the last connection.
+        const QVariantMap p{{QStringLiteral("hoy"), Clock::today()},
+                            {QStringLiteral("u"), fdm->ConGeneral->userName()}};
+        const QVariant n = fdm->ConGeneral->scalar(
+            QStringLiteral("SELECT COUNT(USUA_COD) FROM USUARIO WHERE FECCON = :hoy AND USUA_COD = :u"), p);
+        if (n.toInt() == 1)
+            fdm->ConGeneral->exec(QStringLiteral("UPDATE USUARIO SET FECCON = NULL WHERE USUA_COD = :u"), p);
+    }
+    e->accept();
+}
+
+void Tfprincipal::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    PBloqueo->setGeometry(rect());
 }

@@ -99,7 +99,7 @@ TEST_F(ErrorHandler, TranslatesEachKindOfFailure)
     general(QStringLiteral("INSERT INTO USUARIO (USUA_COD, USUA_NOMBRE) VALUES ('ANA', 'Ana')"));
     general(QStringLiteral("INSERT INTO COMPANIA (COMP_COD) VALUES ('X')"));
     general(QStringLiteral("INSERT INTO COMPANIA_USUARIO VALUES ('ANA', 'X')"));
-    company(QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE) VALUES (31, 'FV')"));
+    company(QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE) VALUES (31, 'PT')"));
     const QString missing = db.folder() + QStringLiteral("/no/existe.fdb");
 
     struct Case
@@ -111,7 +111,7 @@ TEST_F(ErrorHandler, TranslatesEachKindOfFailure)
     const std::vector<Case> cases = {
         {"duplicate key in an apply names the table",
          [&] {
-             applyPrefix({{"TIDO_COD", 31}, {"PREF_PRE", "FV"}});
+             applyPrefix({{"TIDO_COD", 31}, {"PREF_PRE", "PT"}});
          },
          [](const QString &m) { return QStringLiteral("Ya existe el registro en la tabla Prefijo ") + m; }},
         {"row pointing to a missing master names the table",
@@ -213,10 +213,10 @@ TEST_F(ErrorHandler, ClientFailureWarnsInTheStatusLine)
 // The duplicate-key text of a client dataset lists its key columns by description.
 TEST_F(ErrorHandler, ClientDuplicateKeyListsTheKey)
 {
-    company(QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE) VALUES (31, 'FV')"));
+    company(QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE) VALUES (31, 'PT')"));
     DbError capturado;
     data::setErrorHandler([&](const DbError &e) { capturado = e; });
-    applyPrefix({{"TIDO_COD", 31}, {"PREF_PRE", "FV"}});
+    applyPrefix({{"TIDO_COD", 31}, {"PREF_PRE", "PT"}});
     data::setErrorHandler([this](const DbError &e) { modulo->ManejarErrorDatos(e); });
     ASSERT_EQ(capturado.sqlCode, -803);
 

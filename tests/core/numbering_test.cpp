@@ -38,7 +38,7 @@ class Numbering : public CoreFixture
 protected:
     void invoice(int id, const char *numero)
     {
-        company(QStringLiteral("INSERT INTO FACTURAS VALUES (%1, 'FV', '%2')")
+        company(QStringLiteral("INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO) VALUES (%1, 'PT', '%2')")
                     .arg(id)
                     .arg(QLatin1String(numero)));
     }
@@ -55,7 +55,7 @@ TEST_F(Numbering, KeptProposalMovesPastTakenNumbers)
     invoice(2, "00000011");
     invoice(3, "00000012");
     QLineEdit campo(QStringLiteral("00000010"));
-    EXPECT_TRUE(modulo->valide_numero(31, QStringLiteral("FV"), &campo, QStringLiteral("00000010")));
+    EXPECT_TRUE(modulo->valide_numero(31, QStringLiteral("PT"), &campo, QStringLiteral("00000010")));
     EXPECT_EQ(campo.text(), QStringLiteral("00000013"));
     EXPECT_TRUE(ui::Messages::shown().empty());
 }
@@ -67,14 +67,14 @@ TEST_F(Numbering, TypedTakenNumberAsksWhetherToConsult)
 
     QLineEdit campo(QStringLiteral("00000020"));
     ui::Messages::answerButton(QMessageBox::Yes);
-    EXPECT_TRUE(modulo->valide_numero(31, QStringLiteral("FV"), &campo, QStringLiteral("00000030")));
+    EXPECT_TRUE(modulo->valide_numero(31, QStringLiteral("PT"), &campo, QStringLiteral("00000030")));
     EXPECT_EQ(ui::Messages::shownTexts(),
               QStringList{QStringLiteral("Documento 00000020 previamente registrado. Consultar?")});
     EXPECT_EQ(fdmfact->id_documento, QStringLiteral("77"));
     EXPECT_TRUE(fdmInv->id_entrada.isEmpty());
 
     ui::Messages::answerButton(QMessageBox::No);
-    EXPECT_FALSE(modulo->valide_numero(31, QStringLiteral("FV"), &campo, QStringLiteral("00000030")));
+    EXPECT_FALSE(modulo->valide_numero(31, QStringLiteral("PT"), &campo, QStringLiteral("00000030")));
     for (const QString &f : handOvers())
         EXPECT_TRUE(f.isEmpty());
     EXPECT_EQ(campo.text(), QStringLiteral("00000020"));
@@ -83,9 +83,9 @@ TEST_F(Numbering, TypedTakenNumberAsksWhetherToConsult)
 TEST_F(Numbering, SixDigitInvoiceNumberFindsTheStoredEightDigitOne)
 {
     invoice(5, "00000123");
-    EXPECT_TRUE(modulo->existe_numero(31, QStringLiteral("FV"), QStringLiteral("000123")));
+    EXPECT_TRUE(modulo->existe_numero(31, QStringLiteral("PT"), QStringLiteral("000123")));
     EXPECT_FALSE(modulo->existe_numero(31, QStringLiteral("XX"), QStringLiteral("000123")));
-    EXPECT_FALSE(modulo->existe_numero(31, QStringLiteral("FV"), QStringLiteral("000124")));
+    EXPECT_FALSE(modulo->existe_numero(31, QStringLiteral("PT"), QStringLiteral("000124")));
 }
 
 TEST_F(Numbering, UnknownTypeIsRefusedWithoutTouchingTheDatabase)
@@ -114,7 +114,7 @@ TEST_F(Numbering, DocumentIdGivesPrefixAndNumber)
         const char *esperado;
     };
     const std::vector<Case> cases = {
-        {31, 7, "FV00000042"}, {31, 8, ""}, {87, 9, "CR000005"}, {85, 9, ""}, {81, 4, "0000000003"},
+        {31, 7, "PT00000042"}, {31, 8, ""}, {87, 9, "CR000005"}, {85, 9, ""}, {81, 4, "0000000003"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tido);
@@ -125,9 +125,9 @@ TEST_F(Numbering, DocumentIdGivesPrefixAndNumber)
 
     QLineEdit prefijo(QStringLiteral("p")), numero(QStringLiteral("n"));
     modulo->numero_documento(30, 7, &prefijo, &numero);
-    EXPECT_EQ(prefijo.text() + numero.text(), QStringLiteral("FV00000042"));
+    EXPECT_EQ(prefijo.text() + numero.text(), QStringLiteral("PT00000042"));
     modulo->numero_documento(31, 8, &prefijo, &numero); // no such invoice: both keep their values
-    EXPECT_EQ(prefijo.text() + numero.text(), QStringLiteral("FV00000042"));
+    EXPECT_EQ(prefijo.text() + numero.text(), QStringLiteral("PT00000042"));
     modulo->numero_documento(10, 7, &prefijo, &numero);
     EXPECT_TRUE(prefijo.text().isEmpty() && numero.text().isEmpty());
     EXPECT_FALSE(modulo->error_ocurrido);
@@ -198,16 +198,16 @@ TEST_F(Numbering, StoredNumberIsTakenUnderThePrefixLock)
 TEST_F(Numbering, ConcurrentStoresNeverShareANumber)
 {
     company(QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL) VALUES (31, "
-                           "'FV', 'S', '00000100')"));
+                           "'PT', 'S', '00000100')"));
     const QString archivo = db.companyPath();
 
     // One store: take the number and write the invoice in one transaction.
     auto store = [](QSqlDatabase base, int id, QString *numero) {
-        *numero = Tfdm::tome_numero(base, 31, QStringLiteral("FV"), QStringLiteral("00000100"));
+        *numero = Tfdm::tome_numero(base, 31, QStringLiteral("PT"), QStringLiteral("00000100"));
         if (numero->isEmpty())
             return false;
         QSqlQuery q(base);
-        return q.exec(QStringLiteral("INSERT INTO FACTURAS VALUES (%1, 'FV', '%2')").arg(id).arg(*numero));
+        return q.exec(QStringLiteral("INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO) VALUES (%1, 'PT', '%2')").arg(id).arg(*numero));
     };
 
     QSqlDatabase a = modulo->Kelvaro->db();
@@ -246,7 +246,7 @@ TEST_F(Numbering, ConcurrentStoresNeverShareANumber)
     EXPECT_EQ(intentosB, 2) << "till B must have been refused the number till A held";
     QSqlQuery q(a);
     ASSERT_TRUE(q.exec(
-        QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT FACT_NUMERO) FROM FACTURAS WHERE PREF_PRE = 'FV'")));
+        QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT FACT_NUMERO) FROM FACTURAS WHERE PREF_PRE = 'PT'")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 2);
     EXPECT_EQ(q.value(1).toInt(), 2);

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -38,7 +39,7 @@ TEST(Program, CreatesEveryModuleWithoutTouchingADatabase)
     EXPECT_NE(fprincipal, nullptr);
     EXPECT_NE(fdmcmp, nullptr);
     EXPECT_NE(fdmbnc, nullptr);
-    EXPECT_EQ(fprincipal->windowTitle(), QStringLiteral("POS - Kelvaro 2025"));
+    EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("POS - Kelvaro 2025"));
     EXPECT_FALSE(fdm->Kelvaro->isOpen());
     EXPECT_FALSE(fdm->ConGeneral->isOpen());
     EXPECT_FALSE(fdm->ConReplica->isOpen());

@@ -1,0 +1,23 @@
+-- Company database, point-of-sale tickets: what the login reads to find a ticket left open.
+
+-- A ticket; FACT_UUID names the sales invoice the database made of it once it was closed.
+CREATE TABLE FACTURAS_POS (
+  FACT_ID          BIGINT NOT NULL,
+  FACT_FECHA       DATE,
+  PTVT_ID          INTEGER,
+  TERC_NIT         VARCHAR(20),
+  FACT_NOMCLIENTE  VARCHAR(120),
+  FACT_TOTAL       NUMERIC(18,2) DEFAULT 0,
+  FACT_ANULADO     CHAR(1) DEFAULT 'N',
+  FACT_UUID        VARCHAR(60),
+  CONSTRAINT PK_FACTURAS_POS PRIMARY KEY (FACT_ID)
+);
+
+CREATE TABLE FACTURAS_POS_DETALLE (
+  FACT_ID     BIGINT NOT NULL,
+  FADE_ITEM   INTEGER NOT NULL,
+  ARTI_COD    VARCHAR(20),
+  FADE_CANT   NUMERIC(18,4),
+  FADE_TOTAL  NUMERIC(18,2),
+  CONSTRAINT PK_FACTURAS_POS_DETALLE PRIMARY KEY (FACT_ID, FADE_ITEM)
+);

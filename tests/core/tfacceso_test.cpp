@@ -1,0 +1,429 @@
+#include <QApplication>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSqlQuery>
+
+#include "articles/tfdmart.h"
+#include "login_fixture.h"
+
+using namespace kelvaro;
+using kelvaro::test::execOrFail;
+
+namespace {
+
+class Login : public test::LoginFixture
+{
+protected:
+    QStringList opciones(QComboBox *c) const
+    {
+        QStringList l;
+        for (int i = 0; i < c->count(); ++i)
+            l << c->itemText(i);
+        return l;
+    }
+};
+
+TEST_F(Login, WrongPasswordRefusedInEmbeddedMode)
+{
+    auto w = ingresar(QStringLiteral("admin"), QStringLiteral("otra-clave"));
+    EXPECT_FALSE(fdm->ConGeneral->isOpen());
+    EXPECT_FALSE(fdm->Kelvaro->isOpen());
+    ASSERT_EQ(errores.size(), 1u);
+    EXPECT_EQ(errores[0].sqlCode, -902);
+    EXPECT_TRUE(errores[0].message.startsWith(QStringLiteral("Your user name and password are not defined")));
+    EXPECT_EQ(w->TCia->count(), 0);
+}
+
+TEST_F(Login, UnknownUserRefusedLikeAWrongPassword)
+{
+    auto w = ingresar(QStringLiteral("nadie"), QStringLiteral("demo-clave"));
+    EXPECT_FALSE(fdm->ConGeneral->isOpen());
+    ASSERT_EQ(errores.size(), 1u);
+    EXPECT_EQ(errores[0].sqlCode, -902);
+}
+
+TEST_F(Login, EmptyFieldsAreRefusedBeforeConnecting)
+{
+    auto w = ingresar(QString(), QStringLiteral("x"));
+    w->TUsuario->setText(QStringLiteral("admin"));
+    w->TClave->clear();
+    w->TClaveExit();
+    EXPECT_EQ(ui::Messages::shownTexts(),
+              (QStringList{"Debe indicar antes el código del usuario.", "La clave no puede ser vacía."}));
+    EXPECT_FALSE(fdm->ConGeneral->isOpen());
+}
+
+TEST_F(Login, SingleCompanyIsChosenAndLocked)
+{
+    auto w = ingresar();
+    for (const auto &e : errores)
+        ADD_FAILURE() << e.sqlCode << " " << e.message.toStdString() << " " << e.statement.toStdString();
+    EXPECT_EQ(w->TCia->currentText(), QStringLiteral("DEMO"));
+    EXPECT_FALSE(w->TCia->isEnabled());
+    EXPECT_TRUE(fdm->Kelvaro->isOpen());
+    EXPECT_EQ(fdm->Kelvaro->userName(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(w->TNombre->text(), QStringLiteral("Administrador"));
+    EXPECT_TRUE(fprincipal->administrador);
+    EXPECT_EQ(fprincipal->compania, QStringLiteral("DEMO"));
+    EXPECT_EQ(fprincipal->nit_compania, QStringLiteral("900123456"));
+    EXPECT_EQ(fdm->duracion_busqueda, 2000);
+    EXPECT_TRUE(w->BitBtn1->isEnabled());
+    // The demo point: its prefix read-only, its only price list and salesperson proposed.
+    EXPECT_EQ(w->LPunto->currentText(), QStringLiteral("PUNTO DE VENTA 1"));
+    EXPECT_EQ(w->LPref->currentText(), QStringLiteral("FV"));
+    EXPECT_FALSE(w->LPref->isEnabled());
+    EXPECT_EQ(w->LLista->currentText(), QStringLiteral("PRECIO GENERAL"));
+    EXPECT_EQ(w->LVendedor->currentText(), QStringLiteral("VENDEDOR GENERAL"));
+    EXPECT_EQ(fprincipal->items_factura, 200);
+    EXPECT_EQ(fprincipal->cliente_contado, QStringLiteral("222222222222"));
+    EXPECT_TRUE(ui::Messages::shownTexts().isEmpty());
+}
+
+TEST_F(Login, CompanyMustBeOneOfTheUsersCompanies)
+{
+    execOrFail(*general,
+               QStringLiteral("INSERT INTO COMPANIA (COMP_COD, COM_NOMBRE) VALUES ('OTRA', 'Otra')"));
+    execOrFail(*general,
+               QStringLiteral("INSERT INTO COMPANIA (COMP_COD, COM_NOMBRE) VALUES ('AJENA', 'Ajena')"));
+    execOrFail(*general,
+               QStringLiteral("INSERT INTO COMPANIA_USUARIO (USUA_COD, COMP_COD) VALUES ('ADMIN', 'OTRA')"));
+    auto w = ingresar();
+    EXPECT_TRUE(w->TCia->isEnabled());
+    EXPECT_FALSE(fdm->Kelvaro->isOpen());
+    for (const char *codigo : {"NOEXISTE", "AJENA"}) {
+        ui::Messages::clearShown();
+        w->TCia->setEditText(QString::fromLatin1(codigo));
+        w->TCiaExit();
+        EXPECT_EQ(ui::Messages::shownTexts(), QStringList{"Compañía no encontrada."}) << codigo;
+        EXPECT_TRUE(w->TCia->currentText().isEmpty());
+        EXPECT_FALSE(fdm->Kelvaro->isOpen());
+    }
+    w->TCia->setEditText(QStringLiteral("DEMO"));
+    w->TCiaExit();
+    EXPECT_TRUE(fdm->Kelvaro->isOpen());
+}
+
+TEST_F(Login, UserWithoutCompanyRow)
+{
+    execOrFail(*company, QStringLiteral("DELETE FROM USUARIO WHERE USER_COD = 'ADMIN'"));
+    auto w = ingresar();
+    EXPECT_TRUE(mostrado(QStringLiteral("El usuario no esta registrado en la compañia")));
+    EXPECT_FALSE(w->BitBtn1->isEnabled());
+}
+
+TEST_F(Login, UsersPointWinsOverTheTerminals)
+{
+    execOrFail(
+        *company,
+        QStringLiteral("INSERT INTO PUNTO_VENTA (PTVT_ID, PTVT_NOM, PTVT_ACTIVO, SUCU_ID, CAJA_ID, BODE_COD, "
+                       "TERC_NIT, PTVT_MONPTO) VALUES (3, 'PUNTO 3', 'S', 0, 7, '03', '222222222222', "
+                       "'/dev/ttyUSB1')"));
+    execOrFail(*company, QStringLiteral("UPDATE USUARIO SET PTVT_ID = 3 WHERE USER_COD = 'ADMIN'"));
+    fprincipal->punto_venta = QStringLiteral("1");
+    auto w = ingresar();
+    EXPECT_EQ(w->LPunto->currentText(), QStringLiteral("PUNTO 3"));
+    EXPECT_FALSE(w->LPunto->isEnabled());
+    // Point 3 names no prefix: the only one offered is proposed.
+    EXPECT_EQ(w->LPref->currentText(), QStringLiteral("FV"));
+    w->BitBtn1Click();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(fprincipal->punto_venta, QStringLiteral("3"));
+    EXPECT_EQ(fprincipal->caja, QStringLiteral("7"));
+    EXPECT_EQ(fprincipal->bodega, QStringLiteral("03"));
+    EXPECT_EQ(fprincipal->puerto_cajon, QStringLiteral("/dev/ttyUSB1"));
+}
+
+TEST_F(Login, ChoicesFilteredByBranchUserListsValidityAndContingency)
+{
+    execOrFail(*company, QStringLiteral("UPDATE USUARIO SET SUCU_ID = 2 WHERE USER_COD = 'ADMIN'"));
+    const char *const filas[] = {
+        "INSERT INTO PUNTO_VENTA (PTVT_ID, PTVT_NOM, PTVT_ACTIVO, SUCU_ID, TERC_NIT) VALUES (20, 'SUC2', "
+        "'S', 2, "
+        "'222222222222')",
+        "INSERT INTO PUNTO_VENTA (PTVT_ID, PTVT_NOM, PTVT_ACTIVO, SUCU_ID) VALUES (21, 'SUC2 INACTIVO', 'N', "
+        "2)",
+        "INSERT INTO VENDEDORES (VEND_COD, VEND_NOMBRE, VEND_ESTADO, SUCU_ID) VALUES (20, 'ANA', 'A', 2)",
+        "INSERT INTO VENDEDORES (VEND_COD, VEND_NOMBRE, VEND_ESTADO, SUCU_ID) VALUES (21, 'BETO', 'I', 2)",
+        "INSERT INTO LISTA_PRECIOS VALUES (20, 'SUCURSAL 2', '2026-01-01', '2026-12-31', 2)",
+        "INSERT INTO LISTA_PRECIOS VALUES (21, 'SUCURSAL 3', '2026-01-01', '2026-12-31', 3)",
+        "INSERT INTO LISTA_PRECIOS VALUES (22, 'VENCIDA', '2025-01-01', '2026-06-14', 0)",
+        // Current number 9 in 1..10 is inside although "9" > "10" as text; 11 in 1..5 is outside
+        // although "11" <= "5" as text.
+        "INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL) VALUES (31, 'S2', '9')",
+        "INSERT INTO AUTORIZACIONES (TIDO_COD, PREF_PRE, AUTO_NUMERO, AUTO_FECHA, AUTO_VENCE, AUTO_INICIAL, "
+        "AUTO_FINAL, SUCU_ID, AUTO_CONTINGENCIA) VALUES (31, 'S2', 'A1', '2026-01-01', '2027-01-01', '1', "
+        "'10', 2, 'N')",
+        "INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL) VALUES (31, 'AG', '11')",
+        "INSERT INTO AUTORIZACIONES (TIDO_COD, PREF_PRE, AUTO_NUMERO, AUTO_FECHA, AUTO_VENCE, AUTO_INICIAL, "
+        "AUTO_FINAL, SUCU_ID, AUTO_CONTINGENCIA) VALUES (31, 'AG', 'A2', '2026-01-01', '2027-01-01', '1', "
+        "'5', 0, 'N')",
+        "INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL) VALUES (31, 'S3', '1')",
+        "INSERT INTO AUTORIZACIONES (TIDO_COD, PREF_PRE, AUTO_NUMERO, AUTO_FECHA, AUTO_VENCE, AUTO_INICIAL, "
+        "AUTO_FINAL, SUCU_ID, AUTO_CONTINGENCIA) VALUES (31, 'S3', 'A3', '2026-01-01', '2027-01-01', '1', "
+        "'10', 3, 'N')",
+        // An authorisation of another document type does not make a prefix of type 31 valid.
+        "INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL) VALUES (31, 'OT', '50')",
+        "INSERT INTO AUTORIZACIONES (TIDO_COD, PREF_PRE, AUTO_NUMERO, AUTO_FECHA, AUTO_VENCE, AUTO_INICIAL, "
+        "AUTO_FINAL, SUCU_ID, AUTO_CONTINGENCIA) VALUES (33, 'OT', 'A4', '2026-01-01', '2027-01-01', '1', "
+        "'100', 0, 'N')",
+    };
+    for (const char *f : filas)
+        execOrFail(*company, QString::fromLatin1(f));
+
+    auto w = ingresar();
+    EXPECT_EQ(fdm->sucursal, 2);
+    EXPECT_EQ(opciones(w->LPunto), QStringList{"SUC2"});
+    EXPECT_EQ(opciones(w->LVendedor), QStringList{"ANA"});
+    EXPECT_EQ(opciones(w->LLista), (QStringList{"PRECIO GENERAL", "SUCURSAL 2"}));
+    EXPECT_EQ(opciones(w->LPref), (QStringList{"FV", "S2"}));
+    EXPECT_TRUE(w->LPref->isEnabled());
+
+    // The user's own lists, when lists are filtered by user; only those valid today.
+    execOrFail(*company, QStringLiteral("UPDATE CONFIGURACION SET CONF_VALOR = 'SI' WHERE CONF_PROPIEDAD = "
+                                        "'FILTRAR LISTAS DE PRECIOS POR USUARIO'"));
+    execOrFail(*company, QStringLiteral("INSERT INTO LISTAPRE_USUARIOS VALUES (21, 'ADMIN')"));
+    execOrFail(*company, QStringLiteral("INSERT INTO LISTAPRE_USUARIOS VALUES (22, 'ADMIN')"));
+    w = ingresar();
+    EXPECT_EQ(opciones(w->LLista), QStringList{"SUCURSAL 3"});
+    EXPECT_FALSE(w->LLista->isEnabled());
+
+    // A point in contingency offers only contingency prefixes and takes its contingency prefix.
+    execOrFail(*company, QStringLiteral("UPDATE PUNTO_VENTA SET PTVT_CONTINGENCIA = 'S', PREF_PRE = 'S2', "
+                                        "PTVT_PREFCNT = 'FC' WHERE PTVT_ID = 20"));
+    w = ingresar();
+    EXPECT_EQ(opciones(w->LPref), QStringList{"FC"});
+    EXPECT_EQ(w->LPref->currentText(), QStringLiteral("FC"));
+    EXPECT_FALSE(w->LPref->isEnabled());
+}
+
+TEST_F(Login, EnterWithoutPrefixStaysInTheWindow)
+{
+    execOrFail(*company, QStringLiteral("UPDATE PREFIJOS SET PREF_ACTUAL = '9999999'"));
+    auto w = ingresar();
+    EXPECT_EQ(w->LPref->count(), 0);
+    w->setResult(42); // neither accepted nor rejected: the window did not close
+    w->BitBtn1Click();
+    EXPECT_EQ(w->result(), 42);
+    EXPECT_EQ(ui::Messages::shownTexts().last(),
+              QStringLiteral("Debe indicar antes el prefijo de facturación."));
+    EXPECT_FALSE(fprincipal->programa_terminado);
+}
+
+TEST_F(Login, DateOutsideTheAuthorisationCancels)
+{
+    auto w = ingresar();
+    w->TFecha->setDate(QDate(2036, 1, 1));
+    w->BitBtn1Click();
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    EXPECT_EQ(ui::Messages::shownTexts().last(),
+              QStringLiteral("La fecha no es válida para la autorización."));
+    EXPECT_EQ(w->TFecha->date(), hoy());
+}
+
+struct CasoCierre
+{
+    const char *nombre;
+    const char *feccie;          // PTVT_FECCIE, or null
+    const char *facturaAnterior; // a FACTURAS row dated before the working date, or null
+    const char *mensaje;         // expected message, or null
+    bool cerrado;
+};
+
+TEST_F(Login, DayCloseChecks)
+{
+    const std::vector<CasoCierre> casos = {
+        {"closed on the working date", "2026-06-15", nullptr,
+         "El punto de venta ya está cerrado a la fecha 2026/06/15", true},
+        {"closed the day before", "2026-06-14", nullptr, nullptr, false},
+        {"a day without close", "2026-06-13", nullptr,
+         "Debe hacer antes el cierre del día anterior a la fecha 2026/06/15", true},
+        {"never closed with earlier invoices", nullptr, "2026-06-10",
+         "Debe hacer antes el cierre del día anterior a la fecha 2026/06/15", true},
+        {"never closed, no invoices", nullptr, nullptr, nullptr, false},
+    };
+    for (const CasoCierre &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        execOrFail(*company, QStringLiteral("DELETE FROM FACTURAS"));
+        execOrFail(*company, c.feccie
+                                 ? QStringLiteral("UPDATE PUNTO_VENTA SET PTVT_FECCIE = '%1'").arg(c.feccie)
+                                 : QStringLiteral("UPDATE PUNTO_VENTA SET PTVT_FECCIE = NULL"));
+        if (c.facturaAnterior)
+            execOrFail(*company, QStringLiteral("INSERT INTO FACTURAS (FACT_ID, FACT_FECHA) VALUES (5, '%1')")
+                                     .arg(c.facturaAnterior));
+        ui::Messages::clearShown();
+        auto w = ingresar();
+        w->BitBtn1Click();
+        EXPECT_EQ(w->result(), QDialog::Accepted);
+        EXPECT_EQ(fprincipal->punto_cerrado, c.cerrado);
+        EXPECT_EQ(ui::Messages::shownTexts(),
+                  c.mensaje ? QStringList{QString::fromUtf8(c.mensaje)} : QStringList{});
+        if (c.feccie) {
+            EXPECT_EQ(fprincipal->fecha_ultimo_cierre,
+                      QDate::fromString(QString::fromLatin1(c.feccie), Qt::ISODate));
+        }
+    }
+}
+
+TEST_F(Login, LaterInvoicesAskBeforeGoingOn)
+{
+    execOrFail(*company, QStringLiteral("UPDATE PUNTO_VENTA SET PTVT_FECCIE = '2026-06-14'"));
+    execOrFail(*company,
+               QStringLiteral("INSERT INTO FACTURAS (FACT_ID, FACT_FECHA) VALUES (9, '2026-06-20')"));
+    const QString pregunta =
+        QStringLiteral("Hay facturas de fecha posterior a '2026/06/15'. Esta seguro de continuar?");
+
+    auto w = ingresar();
+    w->setResult(42);
+    ui::Messages::answerButton(QMessageBox::No);
+    w->BitBtn1Click();
+    EXPECT_EQ(ui::Messages::shownTexts(), QStringList{pregunta});
+    EXPECT_EQ(w->result(), 42);
+
+    ui::Messages::answerButton(QMessageBox::Ok);
+    w->BitBtn1Click();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+
+    // After a close message, No still completes the login (the point is closed for sales).
+    execOrFail(*company, QStringLiteral("UPDATE PUNTO_VENTA SET PTVT_FECCIE = '2026-06-15'"));
+    w = ingresar();
+    ui::Messages::answerButton(QMessageBox::Ok); // the close message
+    ui::Messages::answerButton(QMessageBox::No);
+    w->BitBtn1Click();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_TRUE(fprincipal->punto_cerrado);
+}
+
+TEST_F(Login, OpenTicketOfTheDayIsFound)
+{
+    const char *const filas[] = {
+        // Closed into an invoice, annulled, another point, another day: none of them is pending.
+        "INSERT INTO FACTURAS_POS (FACT_ID, FACT_FECHA, PTVT_ID, FACT_UUID) VALUES (1, '2026-06-15', 1, "
+        "'F-1')",
+        "INSERT INTO FACTURAS_POS (FACT_ID, FACT_FECHA, PTVT_ID, FACT_ANULADO) VALUES (2, '2026-06-15', 1, "
+        "'S')",
+        "INSERT INTO FACTURAS_POS (FACT_ID, FACT_FECHA, PTVT_ID) VALUES (3, '2026-06-15', 2)",
+        "INSERT INTO FACTURAS_POS (FACT_ID, FACT_FECHA, PTVT_ID) VALUES (4, '2026-06-14', 1)",
+        // Two open tickets: the one with the larger line total wins; an empty one never counts.
+        "INSERT INTO FACTURAS_POS (FACT_ID, FACT_FECHA, PTVT_ID, FACT_TOTAL, FACT_NOMCLIENTE) VALUES (5, "
+        "'2026-06-15', 1, 1000, 'ANA')",
+        "INSERT INTO FACTURAS_POS (FACT_ID, FACT_FECHA, PTVT_ID, FACT_TOTAL, FACT_NOMCLIENTE) VALUES (6, "
+        "'2026-06-15', 1, 2500.5, 'LUIS')",
+        "INSERT INTO FACTURAS_POS (FACT_ID, FACT_FECHA, PTVT_ID) VALUES (7, '2026-06-15', 1)",
+    };
+    for (const char *f : filas)
+        execOrFail(*company, QString::fromLatin1(f));
+    for (int id : {1, 2, 3, 4, 5})
+        execOrFail(*company,
+                   QStringLiteral("INSERT INTO FACTURAS_POS_DETALLE (FACT_ID, FADE_ITEM, FADE_TOTAL) VALUES "
+                                  "(%1, 1, 1000)")
+                       .arg(id));
+    execOrFail(*company,
+               QStringLiteral(
+                   "INSERT INTO FACTURAS_POS_DETALLE (FACT_ID, FADE_ITEM, FADE_TOTAL) VALUES (6, 1, 2000)"));
+    execOrFail(*company,
+               QStringLiteral(
+                   "INSERT INTO FACTURAS_POS_DETALLE (FACT_ID, FADE_ITEM, FADE_TOTAL) VALUES (6, 2, 500.5)"));
+
+    auto w = ingresar();
+    w->BitBtn1Click();
+    EXPECT_EQ(fprincipal->factura_pendiente, QStringLiteral("6"));
+    EXPECT_EQ(fprincipal->cliente_pendiente, QStringLiteral("LUIS"));
+    EXPECT_EQ(Money::parse(fprincipal->total_pendiente), Money::parse(QStringLiteral("2500.5")));
+
+    execOrFail(*company, QStringLiteral("DELETE FROM FACTURAS_POS_DETALLE WHERE FACT_ID IN (5, 6)"));
+    w = ingresar();
+    w->BitBtn1Click();
+    EXPECT_EQ(fprincipal->factura_pendiente, QStringLiteral("0"));
+}
+
+TEST_F(Login, AuthorisationReminderWithinTenDays)
+{
+    for (int dias : {9, 10}) {
+        execOrFail(*company,
+                   QStringLiteral("UPDATE AUTORIZACIONES SET AUTO_VENCE = '%1' WHERE PREF_PRE = 'FV'")
+                       .arg(hoy().addDays(dias).toString(Qt::ISODate)));
+        QStringList alertas;
+        auto w = ingresar();
+        w->mostrar_alerta = [&](const QString &m) { alertas << m; };
+        w->BitBtn1Click();
+        EXPECT_EQ(w->result(), QDialog::Accepted);
+        const QStringList esperado =
+            dias == 9 ? QStringList{"Su autorización de numeración se vence el 2026/06/24"} : QStringList{};
+        EXPECT_EQ(alertas, esperado) << dias << " days";
+    }
+}
+
+TEST_F(Login, EnterLeavesTheWorkingContextAndAnAuditRow)
+{
+    auto w = ingresar();
+    w->TFecha->setDate(hoy().addDays(-1));
+    w->BitBtn1Click();
+    ASSERT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_TRUE(w->TClave->text().isEmpty());
+    EXPECT_EQ(fdm->usuario, QStringLiteral("ADMIN"));
+    EXPECT_EQ(fdm->nombre_usuario, QStringLiteral("Administrador"));
+    EXPECT_EQ(fprincipal->servidor, db->folder());
+    EXPECT_EQ(fprincipal->punto_venta, QStringLiteral("1"));
+    EXPECT_EQ(fprincipal->caja, QStringLiteral("1"));
+    EXPECT_EQ(fprincipal->bodega, QStringLiteral("01"));
+    EXPECT_EQ(fprincipal->puerto_cajon, QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(fprincipal->puerto_balanza, QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(fprincipal->prefijo, QStringLiteral("FV"));
+    EXPECT_EQ(fprincipal->lista_precios, QStringLiteral("1"));
+    EXPECT_EQ(fprincipal->vendedor, 1);
+    EXPECT_EQ(fprincipal->nombre_vendedor, QStringLiteral("VENDEDOR GENERAL"));
+    EXPECT_EQ(fprincipal->fecha_trabajo, QStringLiteral("2026/06/14"));
+
+    QSqlQuery q(company->db());
+    ASSERT_TRUE(q.exec(
+        QStringLiteral("SELECT TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD, AUDI_USUARIO FROM AUDITORIA")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 131);
+    EXPECT_EQ(q.value(1).toInt(), 0);
+    EXPECT_EQ(q.value(2).toString().trimmed(), QStringLiteral("I"));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("ADMIN"));
+    EXPECT_FALSE(q.next());
+}
+
+// The keyboard path: Enter leaves the password field (and connects), F2 enters.
+TEST_F(Login, KeyboardDrivesTheWindow)
+{
+    Tfacceso w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const auto tecla = [](int key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &e);
+        QApplication::processEvents();
+    };
+    w.TUsuario->setText(QStringLiteral("admin"));
+    w.TClave->setText(QStringLiteral("mala"));
+    w.TClave->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(errores.size(), 1u);
+    EXPECT_FALSE(fdm->Kelvaro->isOpen());
+    EXPECT_FALSE(w.TCia->isEnabled()) << "the company box is not a trap for the focus";
+
+    w.TClave->setText(QStringLiteral("demo-clave"));
+    w.TClave->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    tecla(Qt::Key_Tab);
+    EXPECT_TRUE(fdm->Kelvaro->isOpen());
+    EXPECT_EQ(w.LPunto->currentText(), QStringLiteral("PUNTO DE VENTA 1"));
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(fprincipal->prefijo, QStringLiteral("FV"));
+}
+
+TEST_F(Login, QuotesInTypedValuesStayData)
+{
+    auto w = ingresar(QStringLiteral("x' OR '1'='1"), QStringLiteral("' OR ''='"));
+    EXPECT_FALSE(fdm->ConGeneral->isOpen());
+    ASSERT_EQ(errores.size(), 1u);
+    EXPECT_EQ(errores[0].sqlCode, -902);
+}
+
+} // namespace
