@@ -38,6 +38,8 @@ bool Connection::open()
     db.setDatabaseName(m_database);
     db.setUserName(m_user.isEmpty() ? QStringLiteral("SYSDBA") : m_user);
     db.setPassword(m_password);
+    // The password serves this attempt only; a later open needs it given again.
+    m_password.clear();
     // The driver attaches with the UTF8 character set; the engine converts to and from the databases'
     // ISO8859_1, and a character that ISO8859_1 cannot hold is refused by the engine, not mangled.
     if (!db.open()) {
