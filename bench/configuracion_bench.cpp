@@ -27,10 +27,11 @@ struct Company
         QSqlDatabase db = module->Kelvaro->db();
         db.transaction();
         for (int i = 0; i < 1500; ++i)
-            module->Kelvaro->exec(QStringLiteral("INSERT INTO CONFIGURACION VALUES (:m, :c, :p, 'SI')"),
-                                  {{QStringLiteral("m"), QStringLiteral("MODULO%1").arg(i % 10)},
-                                   {QStringLiteral("c"), QStringLiteral("CATEGORIA%1").arg(i % 7)},
-                                   {QStringLiteral("p"), QStringLiteral("PROPIEDAD NUMERO %1 DE LA LISTA").arg(i)}});
+            module->Kelvaro->exec(
+                QStringLiteral("INSERT INTO CONFIGURACION VALUES (:m, :c, :p, 'SI')"),
+                {{QStringLiteral("m"), QStringLiteral("MODULO%1").arg(i % 10)},
+                 {QStringLiteral("c"), QStringLiteral("CATEGORIA%1").arg(i % 7)},
+                 {QStringLiteral("p"), QStringLiteral("PROPIEDAD NUMERO %1 DE LA LISTA").arg(i)}});
         db.commit();
         module->cargue_configuracion();
     }

@@ -19,9 +19,10 @@ using namespace kelvaro;
 namespace {
 int usage()
 {
-    std::fprintf(stderr, "uso: kelvaro-admin clave --general UBICACION --usuario CODIGO  (clave por la entrada)\n"
-                         "     kelvaro-admin usuario-servidor --servidor UBICACION --usuario CODIGO\n"
-                         "     kelvaro-admin directorio CARPETA\n");
+    std::fprintf(stderr,
+                 "uso: kelvaro-admin clave --general UBICACION --usuario CODIGO  (clave por la entrada)\n"
+                 "     kelvaro-admin usuario-servidor --servidor UBICACION --usuario CODIGO\n"
+                 "     kelvaro-admin directorio CARPETA\n");
     return 2;
 }
 
@@ -62,8 +63,8 @@ int serverUser(const QStringList &args)
     if (password.isEmpty() || !openAsAdministrator(con, location))
         return 1;
     // User management takes no parameters: the name is checked as an identifier, the password quoted.
-    return con.exec(QStringLiteral("CREATE OR ALTER USER \"") + user + QStringLiteral("\" PASSWORD ")
-                    + sql::quote(password))
+    return con.exec(QStringLiteral("CREATE OR ALTER USER \"") + user + QStringLiteral("\" PASSWORD ") +
+                    sql::quote(password))
                ? 0
                : 1;
 }
@@ -77,9 +78,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
         return usage();
-    data::setErrorHandler([](const data::DbError &e) {
-        std::fprintf(stderr, "error: %s\n", qPrintable(e.message));
-    });
+    data::setErrorHandler(
+        [](const data::DbError &e) { std::fprintf(stderr, "error: %s\n", qPrintable(e.message)); });
 
     if (args[0] == QLatin1String("directorio") && args.size() == 2) {
         settings::setValue(QStringLiteral("Directorio"), args[1]);
@@ -103,8 +103,9 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "el usuario %s no existe\n", qPrintable(user));
             return 1;
         }
-        return con.exec(QStringLiteral("UPDATE USUARIO SET USUA_CLAVE = :h WHERE USUA_COD = :u"),
-                        {{QStringLiteral("h"), security::hashPassword(password)}, {QStringLiteral("u"), user}})
+        return con.exec(
+                   QStringLiteral("UPDATE USUARIO SET USUA_CLAVE = :h WHERE USUA_COD = :u"),
+                   {{QStringLiteral("h"), security::hashPassword(password)}, {QStringLiteral("u"), user}})
                    ? 0
                    : 1;
     }

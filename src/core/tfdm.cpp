@@ -50,8 +50,8 @@ Tfdm::~Tfdm()
 void Tfdm::DataModuleCreate()
 {
     sin_mensaje_espera = false;
-    static const char *const names[] = {"Enero",      "Febrero", "Marzo",     "Abril",   "Mayo",
-                                        "Junio",      "Julio",   "Agosto",    "Septiembre", "Octubre",
+    static const char *const names[] = {"Enero",     "Febrero",   "Marzo",   "Abril",      "Mayo",
+                                        "Junio",     "Julio",     "Agosto",  "Septiembre", "Octubre",
                                         "Noviembre", "Diciembre", "Ajustes", "Cierre"};
     for (int i = 0; i < 14; ++i)
         meses[i + 1] = QString::fromUtf8(names[i]);
@@ -65,8 +65,9 @@ void Tfdm::DataModuleCreate()
 void Tfdm::ConGeneralAfterConnect()
 {
     // Records the day on which this user last connected; a failure reaches the error handler.
-    ConGeneral->exec(QStringLiteral("UPDATE USUARIO SET FECCON = :hoy WHERE USUA_COD = :usuario"),
-                     {{QStringLiteral("hoy"), Clock::today()}, {QStringLiteral("usuario"), ConGeneral->userName()}});
+    ConGeneral->exec(
+        QStringLiteral("UPDATE USUARIO SET FECCON = :hoy WHERE USUA_COD = :usuario"),
+        {{QStringLiteral("hoy"), Clock::today()}, {QStringLiteral("usuario"), ConGeneral->userName()}});
 }
 
 namespace {
@@ -94,15 +95,16 @@ void Tfdm::cargue_configuracion()
                                      row);
 }
 
-void Tfdm::configuracion(const QString &modulo, const QString &categoria, const QString &propiedad, QString &valor)
+void Tfdm::configuracion(const QString &modulo, const QString &categoria, const QString &propiedad,
+                         QString &valor)
 {
     const auto found = m_indiceConfiguracion.constFind(claveConfiguracion(modulo, categoria, propiedad));
     if (found != m_indiceConfiguracion.constEnd() && CConfiguracion->setRecNo(*found)) {
         valor = CConfiguracion->text(QStringLiteral("CONF_VALOR"));
         return;
     }
-    ui::Messages::error(QStringLiteral("No se encontró la configuración ") + modulo + QLatin1Char('-') + categoria
-                        + QLatin1Char('-') + propiedad);
+    ui::Messages::error(QStringLiteral("No se encontró la configuración ") + modulo + QLatin1Char('-') +
+                        categoria + QLatin1Char('-') + propiedad);
     valor.clear();
 }
 
@@ -125,8 +127,9 @@ void Tfdm::numero_a_letras(Money valor, QString &texto)
     texto.clear();
     if (valor <= Money())
         return;
-    const QString moneda = configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                         QStringLiteral("NOMBRE DE LA MONEDA A USAR EN LOS MONTOS EN LETRAS"));
+    const QString moneda =
+        configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                      QStringLiteral("NOMBRE DE LA MONEDA A USAR EN LOS MONTOS EN LETRAS"));
     const QString fraccion = configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
                                            QStringLiteral("FRACCION DE MONEDA EN MONTOS EN LETRAS"));
     const QString final = configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
@@ -139,14 +142,21 @@ void Tfdm::numero_a_letras(Money valor, QString &texto)
     if (rest > 50 || (rest == 50 && centavos % 2 == 1))
         ++centavos;
 
-    static const char *const cientos[] = {"",           "",            "DOSCIENTOS ", "TRESCIENTOS ",
-                                          "CUATROCIENTOS ", "QUINIENTOS ", "SEISCIENTOS ", "SETECIENTOS ",
-                                          "OCHOCIENTOS ", "NOVECIENTOS "};
+    static const char *const cientos[] = {"",
+                                          "",
+                                          "DOSCIENTOS ",
+                                          "TRESCIENTOS ",
+                                          "CUATROCIENTOS ",
+                                          "QUINIENTOS ",
+                                          "SEISCIENTOS ",
+                                          "SETECIENTOS ",
+                                          "OCHOCIENTOS ",
+                                          "NOVECIENTOS "};
     static const char *const diez[] = {"DIEZ ", "ONCE ", "DOCE ", "TRECE ", "CATORCE ", "QUINCE "};
-    static const char *const decenas[] = {"", "", "", "TREINTA ", "CUARENTA ", "CINCUENTA ", "SESENTA ",
-                                          "SETENTA ", "OCHENTA ", "NOVENTA "};
-    static const char *const unidades[] = {"", "UN ", "DOS ", "TRES ", "CUATRO ", "CINCO ",
-                                           "SEIS ", "SIETE ", "OCHO ", "NUEVE "};
+    static const char *const decenas[] = {"",           "",         "",         "TREINTA ", "CUARENTA ",
+                                          "CINCUENTA ", "SESENTA ", "SETENTA ", "OCHENTA ", "NOVENTA "};
+    static const char *const unidades[] = {"",       "UN ",   "DOS ",   "TRES ", "CUATRO ",
+                                           "CINCO ", "SEIS ", "SIETE ", "OCHO ", "NUEVE "};
 
     int64_t resto = valor.integerPart();
     for (int g = 3; g >= 0; --g) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QDate>
-#include <QObject>
 #include <QHash>
+#include <QObject>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
@@ -59,7 +59,8 @@ public:
 
     // Settings (CONFIGURACION), read from the in-memory copy loaded after the login.
     void cargue_configuracion();
-    void configuracion(const QString &modulo, const QString &categoria, const QString &propiedad, QString &valor);
+    void configuracion(const QString &modulo, const QString &categoria, const QString &propiedad,
+                       QString &valor);
     QString configuracion(const QString &modulo, const QString &categoria, const QString &propiedad);
 
     // Text and number services.

@@ -16,7 +16,8 @@ class ConfiguracionTest : public TfdmFixture
 TEST_F(ConfiguracionTest, FindsExactKeysOnlyAndSaysSoForEachMissingLookup)
 {
     const QString hundred = QString(99, QLatin1Char('x')) + QLatin1Char('Z');
-    setting(QStringLiteral("CAJA"), QStringLiteral("RECIBOS"), QStringLiteral("IMPRIMIR RECIBO"), QStringLiteral("SI"));
+    setting(QStringLiteral("CAJA"), QStringLiteral("RECIBOS"), QStringLiteral("IMPRIMIR RECIBO"),
+            QStringLiteral("SI"));
     setting(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("TEXTO LARGO"), hundred);
     setting(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("VACIO"), QString());
     module->cargue_configuracion();
@@ -28,13 +29,20 @@ TEST_F(ConfiguracionTest, FindsExactKeysOnlyAndSaysSoForEachMissingLookup)
         QString expected;
         bool found;
     } cases[] = {
-        {"exact", QStringLiteral("CAJA"), QStringLiteral("RECIBOS"), QStringLiteral("IMPRIMIR RECIBO"), QStringLiteral("SI"), true},
-        {"hundred characters whole", QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("TEXTO LARGO"), hundred, true},
-        {"empty value is found", QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("VACIO"), QString(), true},
-        {"lower case property", QStringLiteral("CAJA"), QStringLiteral("RECIBOS"), QStringLiteral("imprimir recibo"), QString(), false},
-        {"trailing blank", QStringLiteral("CAJA"), QStringLiteral("RECIBOS"), QStringLiteral("IMPRIMIR RECIBO "), QString(), false},
-        {"partial property", QStringLiteral("CAJA"), QStringLiteral("RECIBOS"), QStringLiteral("IMPRIMIR"), QString(), false},
-        {"other category", QStringLiteral("CAJA"), QStringLiteral("EGRESOS"), QStringLiteral("IMPRIMIR RECIBO"), QString(), false},
+        {"exact", QStringLiteral("CAJA"), QStringLiteral("RECIBOS"), QStringLiteral("IMPRIMIR RECIBO"),
+         QStringLiteral("SI"), true},
+        {"hundred characters whole", QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+         QStringLiteral("TEXTO LARGO"), hundred, true},
+        {"empty value is found", QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+         QStringLiteral("VACIO"), QString(), true},
+        {"lower case property", QStringLiteral("CAJA"), QStringLiteral("RECIBOS"),
+         QStringLiteral("imprimir recibo"), QString(), false},
+        {"trailing blank", QStringLiteral("CAJA"), QStringLiteral("RECIBOS"),
+         QStringLiteral("IMPRIMIR RECIBO "), QString(), false},
+        {"partial property", QStringLiteral("CAJA"), QStringLiteral("RECIBOS"), QStringLiteral("IMPRIMIR"),
+         QString(), false},
+        {"other category", QStringLiteral("CAJA"), QStringLiteral("EGRESOS"),
+         QStringLiteral("IMPRIMIR RECIBO"), QString(), false},
     };
     for (const auto &c : cases) {
         Messages::clearShown();
@@ -45,8 +53,9 @@ TEST_F(ConfiguracionTest, FindsExactKeysOnlyAndSaysSoForEachMissingLookup)
             EXPECT_TRUE(Messages::shown().empty()) << c.name;
         } else {
             ASSERT_EQ(Messages::shown().size(), 1u) << c.name;
-            EXPECT_EQ(Messages::shown()[0].text, QStringLiteral("No se encontró la configuración ") + c.modulo + QLatin1Char('-')
-                                                     + c.categoria + QLatin1Char('-') + c.propiedad)
+            EXPECT_EQ(Messages::shown()[0].text, QStringLiteral("No se encontró la configuración ") +
+                                                     c.modulo + QLatin1Char('-') + c.categoria +
+                                                     QLatin1Char('-') + c.propiedad)
                 << c.name;
         }
     }
@@ -62,9 +71,13 @@ TEST_F(ConfiguracionTest, ChangesTakeEffectOnlyWhenReloaded)
     setting(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("A"), QStringLiteral("1"));
     module->cargue_configuracion();
     module->Kelvaro->exec(QStringLiteral("UPDATE CONFIGURACION SET CONF_VALOR = '2'"));
-    EXPECT_EQ(module->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("A")), QStringLiteral("1"));
+    EXPECT_EQ(
+        module->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("A")),
+        QStringLiteral("1"));
     module->cargue_configuracion();
-    EXPECT_EQ(module->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("A")), QStringLiteral("2"));
+    EXPECT_EQ(
+        module->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("A")),
+        QStringLiteral("2"));
 }
 
 // Every setting the program reads by a literal key must exist in the demo company, so that a new
@@ -74,8 +87,7 @@ class DemoSettingsTest : public TfdmFixture
 protected:
     DemoSettingsTest()
         : TfdmFixture(QStringLiteral("demo"))
-    {
-    }
+    {}
 };
 
 TEST_F(DemoSettingsTest, DemoCompanyHasEverySettingTheSourceReads)
@@ -84,15 +96,17 @@ TEST_F(DemoSettingsTest, DemoCompanyHasEverySettingTheSourceReads)
         QStringLiteral("configuracion\\s*\\(\\s*(?:QStringLiteral\\()?\"([^\"]*)\"\\)?\\s*,\\s*"
                        "(?:QStringLiteral\\()?\"([^\"]*)\"\\)?\\s*,\\s*(?:QStringLiteral\\()?\"([^\"]*)\""));
     QSet<QString> keys;
-    QDirIterator it(QStringLiteral(KELVARO_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(KELVARO_SOURCE_DIR "/src"),
+                    {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
         for (auto m = call.globalMatch(text); m.hasNext();) {
             const auto hit = m.next();
-            keys.insert(hit.captured(1) + QLatin1Char('|') + hit.captured(2) + QLatin1Char('|') + hit.captured(3));
+            keys.insert(hit.captured(1) + QLatin1Char('|') + hit.captured(2) + QLatin1Char('|') +
+                        hit.captured(3));
         }
     }
     ASSERT_FALSE(keys.isEmpty()) << "no literal setting found in src/: the scan itself is broken";
@@ -106,7 +120,8 @@ TEST_F(DemoSettingsTest, DemoCompanyHasEverySettingTheSourceReads)
             missing << k;
     }
     missing.sort();
-    EXPECT_TRUE(missing.isEmpty()) << "missing in db/demo/company.sql:\n" << missing.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(missing.isEmpty()) << "missing in db/demo/company.sql:\n"
+                                   << missing.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -38,9 +38,10 @@ class Numbering : public CoreFixture
 protected:
     void invoice(int id, const char *numero)
     {
-        company(QStringLiteral("INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO) VALUES (%1, 'PT', '%2')")
-                    .arg(id)
-                    .arg(QLatin1String(numero)));
+        company(
+            QStringLiteral("INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO) VALUES (%1, 'PT', '%2')")
+                .arg(id)
+                .arg(QLatin1String(numero)));
     }
     QStringList handOvers() const
     {
@@ -207,7 +208,10 @@ TEST_F(Numbering, ConcurrentStoresNeverShareANumber)
         if (numero->isEmpty())
             return false;
         QSqlQuery q(base);
-        return q.exec(QStringLiteral("INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO) VALUES (%1, 'PT', '%2')").arg(id).arg(*numero));
+        return q.exec(
+            QStringLiteral("INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO) VALUES (%1, 'PT', '%2')")
+                .arg(id)
+                .arg(*numero));
     };
 
     QSqlDatabase a = modulo->Kelvaro->db();

@@ -27,7 +27,8 @@ class ServerLogin : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString estado = qEnvironmentVariable("KELVARO_FB_STATE", QStringLiteral("/tmp/kelvaro-firebird"));
+        const QString estado =
+            qEnvironmentVariable("KELVARO_FB_STATE", QStringLiteral("/tmp/kelvaro-firebird"));
         QFile env(estado + QStringLiteral("/server.env"));
         if (!env.open(QIODevice::ReadOnly))
             GTEST_SKIP() << "no Firebird test server (scripts/firebird_server.sh start)";
@@ -37,9 +38,11 @@ protected:
                 valores.insert(QString::fromUtf8(linea.left(igual)), QString::fromUtf8(linea.mid(igual + 1)));
         }
         prefijo = valores.value(QStringLiteral("KELVARO_FB_PREFIX"));
-        ASSERT_TRUE(prefijo.startsWith(QStringLiteral("127.0.0.1/"))) << "the test server lives on 127.0.0.1 only";
+        ASSERT_TRUE(prefijo.startsWith(QStringLiteral("127.0.0.1/")))
+            << "the test server lives on 127.0.0.1 only";
         QTcpSocket s;
-        s.connectToHost(QStringLiteral("127.0.0.1"), quint16(prefijo.section(QLatin1Char('/'), 1, 1).section(':', 0, 0).toUInt()));
+        s.connectToHost(QStringLiteral("127.0.0.1"),
+                        quint16(prefijo.section(QLatin1Char('/'), 1, 1).section(':', 0, 0).toUInt()));
         if (!s.waitForConnected(2000))
             GTEST_SKIP() << "the Firebird test server does not answer";
         QFile clave(valores.value(QStringLiteral("KELVARO_FB_PASSWORD_FILE")));
@@ -86,8 +89,9 @@ TEST_F(ServerLogin, RightPasswordOpensBothDatabases)
     EXPECT_TRUE(errores.empty()) << (errores.empty() ? std::string() : errores[0].message.toStdString());
     ASSERT_TRUE(fdm->ConGeneral->isOpen());
     ASSERT_TRUE(fdm->Kelvaro->isOpen());
-    EXPECT_EQ(fdm->Kelvaro->scalar(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")).toString().trimmed(),
-              QStringLiteral("ADMIN"));
+    EXPECT_EQ(
+        fdm->Kelvaro->scalar(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")).toString().trimmed(),
+        QStringLiteral("ADMIN"));
     EXPECT_EQ(w->TCia->currentText(), valores.value(QStringLiteral("KELVARO_FB_COMPANY")));
     w->BitBtn1Click();
     EXPECT_EQ(w->result(), QDialog::Accepted);

@@ -18,11 +18,12 @@ protected:
     {
         TfdmFixture::SetUp();
         setting(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                QStringLiteral("NOMBRE DE LA MONEDA A USAR EN LOS MONTOS EN LETRAS"), QStringLiteral("PESOS"));
-        setting(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("FRACCION DE MONEDA EN MONTOS EN LETRAS"),
-                QStringLiteral("CENTAVOS"));
-        setting(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("FINAL DE LA CADENA DE MONTOS EN LETRAS"),
-                QStringLiteral("M/CTE"));
+                QStringLiteral("NOMBRE DE LA MONEDA A USAR EN LOS MONTOS EN LETRAS"),
+                QStringLiteral("PESOS"));
+        setting(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                QStringLiteral("FRACCION DE MONEDA EN MONTOS EN LETRAS"), QStringLiteral("CENTAVOS"));
+        setting(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                QStringLiteral("FINAL DE LA CADENA DE MONTOS EN LETRAS"), QStringLiteral("M/CTE"));
         module->cargue_configuracion();
     }
 };
@@ -55,7 +56,8 @@ TEST_F(NumeroALetrasTest, SpellsAmounts)
         {"-5", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(module->numero_a_letras(*Money::parse(QString::fromLatin1(c.amount))), QString::fromLatin1(c.words))
+        EXPECT_EQ(module->numero_a_letras(*Money::parse(QString::fromLatin1(c.amount))),
+                  QString::fromLatin1(c.words))
             << c.amount;
     EXPECT_TRUE(Messages::shown().empty());
 }
@@ -85,7 +87,8 @@ TEST(Html, EncodesForPayloadsAndDecodesAmpersandLast)
     EXPECT_EQ(Tfdm::Htmlencode(QStringLiteral("A&B \"x\" <y>\r\nlinea\rdos\ntres")),
               QStringLiteral("A&amp;B &quot;x&quot; &lt;y&gt; linea dos tres"));
     EXPECT_EQ(Tfdm::Htmldecode(QStringLiteral("&amp;lt;")), QStringLiteral("&lt;"));
-    EXPECT_EQ(Tfdm::Htmldecode(QStringLiteral("&quot;a&quot; &lt;b&gt; &amp;")), QStringLiteral("\"a\" <b> &"));
+    EXPECT_EQ(Tfdm::Htmldecode(QStringLiteral("&quot;a&quot; &lt;b&gt; &amp;")),
+              QStringLiteral("\"a\" <b> &"));
 }
 
 TEST(Completar, PadsAndCuts)
@@ -96,15 +99,69 @@ TEST(Completar, PadsAndCuts)
         std::function<QString()> call;
         const char *expected;
     } cases[] = {
-        {"numero short", [] { QString r; Tfdm::complete_numero(QStringLiteral("12"), r); return r; }, "000012"},
-        {"numero empty", [] { QString r; Tfdm::complete_numero(QString(), r); return r; }, "000000"},
-        {"numero long kept", [] { QString r; Tfdm::complete_numero(QStringLiteral("1234567"), r); return r; }, "1234567"},
-        {"numero_n 8", [] { QString r; Tfdm::complete_numero_n(QStringLiteral("123456"), 8, r); return r; }, "00123456"},
-        {"numero_n longer", [] { QString r; Tfdm::complete_numero_n(QStringLiteral("123456789"), 8, r); return r; }, "123456789"},
-        {"cadena pad", [] { QString r; Tfdm::complete_cadena(QStringLiteral("ab"), 4, r); return r; }, "ab  "},
-        {"cadena cut", [] { QString r; Tfdm::complete_cadena(QStringLiteral("abcdef"), 4, r); return r; }, "abcd"},
-        {"cadena_r pad", [] { QString r; Tfdm::complete_cadena_r(QStringLiteral("ab"), 4, r); return r; }, "  ab"},
-        {"cadena_r cut keeps the start", [] { QString r; Tfdm::complete_cadena_r(QStringLiteral("abcdef"), 4, r); return r; }, "abcd"},
+        {"numero short",
+         [] {
+             QString r;
+             Tfdm::complete_numero(QStringLiteral("12"), r);
+             return r;
+         },
+         "000012"},
+        {"numero empty",
+         [] {
+             QString r;
+             Tfdm::complete_numero(QString(), r);
+             return r;
+         },
+         "000000"},
+        {"numero long kept",
+         [] {
+             QString r;
+             Tfdm::complete_numero(QStringLiteral("1234567"), r);
+             return r;
+         },
+         "1234567"},
+        {"numero_n 8",
+         [] {
+             QString r;
+             Tfdm::complete_numero_n(QStringLiteral("123456"), 8, r);
+             return r;
+         },
+         "00123456"},
+        {"numero_n longer",
+         [] {
+             QString r;
+             Tfdm::complete_numero_n(QStringLiteral("123456789"), 8, r);
+             return r;
+         },
+         "123456789"},
+        {"cadena pad",
+         [] {
+             QString r;
+             Tfdm::complete_cadena(QStringLiteral("ab"), 4, r);
+             return r;
+         },
+         "ab  "},
+        {"cadena cut",
+         [] {
+             QString r;
+             Tfdm::complete_cadena(QStringLiteral("abcdef"), 4, r);
+             return r;
+         },
+         "abcd"},
+        {"cadena_r pad",
+         [] {
+             QString r;
+             Tfdm::complete_cadena_r(QStringLiteral("ab"), 4, r);
+             return r;
+         },
+         "  ab"},
+        {"cadena_r cut keeps the start",
+         [] {
+             QString r;
+             Tfdm::complete_cadena_r(QStringLiteral("abcdef"), 4, r);
+             return r;
+         },
+         "abcd"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.call(), QString::fromLatin1(c.expected)) << c.name;
@@ -134,8 +191,12 @@ TEST_F(ImpresorasTest, MatchesTheWholeKeyOfALine)
     {
         const char *clave;
         const char *nombre;
-    } cases[] = {{"1", "Caja principal"},           {"11", "Epson TM-T20"}, {"COC", "Cocina, segundo piso"},
-                 {"C", ""},                          {"X1", ""},             {"", ""}};
+    } cases[] = {{"1", "Caja principal"},
+                 {"11", "Epson TM-T20"},
+                 {"COC", "Cocina, segundo piso"},
+                 {"C", ""},
+                 {"X1", ""},
+                 {"", ""}};
     for (const auto &c : cases) {
         QString nombre = QStringLiteral("anterior");
         module->nombre_impresora(QString::fromLatin1(c.clave), nombre);
@@ -150,8 +211,8 @@ TEST_F(ImpresorasTest, AMissingFileIsReportedAndLeavesTheNameAlone)
     module->nombre_impresora(QStringLiteral("1"), nombre);
     EXPECT_EQ(nombre, QStringLiteral("anterior"));
     ASSERT_EQ(Messages::shown().size(), 1u);
-    EXPECT_EQ(Messages::shown()[0].text,
-              QStringLiteral("Error abriendo el archivo") + QDir(folder.path()).filePath(QStringLiteral("impresoras.cfg")));
+    EXPECT_EQ(Messages::shown()[0].text, QStringLiteral("Error abriendo el archivo") +
+                                             QDir(folder.path()).filePath(QStringLiteral("impresoras.cfg")));
 }
 
 TEST(Fechas, TextIsAlwaysYearMonthDay)
@@ -169,15 +230,22 @@ TEST_F(TfdmFixture, ConnectingToTheGeneralDatabaseStampsTheUsersDay)
     kelvaro::Clock::set(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
     {
         auto general = dbs.openGeneral(QStringLiteral("fixture"));
-        kelvaro::test::execOrFail(*general, QStringLiteral("INSERT INTO USUARIO (USUA_COD, USUA_NOMBRE) VALUES ('CAJERO1', 'Ana')"));
-        kelvaro::test::execOrFail(*general, QStringLiteral("INSERT INTO USUARIO (USUA_COD, USUA_NOMBRE) VALUES ('OTRO', 'Luis')"));
+        kelvaro::test::execOrFail(
+            *general,
+            QStringLiteral("INSERT INTO USUARIO (USUA_COD, USUA_NOMBRE) VALUES ('CAJERO1', 'Ana')"));
+        kelvaro::test::execOrFail(
+            *general, QStringLiteral("INSERT INTO USUARIO (USUA_COD, USUA_NOMBRE) VALUES ('OTRO', 'Luis')"));
     }
     module->ConGeneral->setDatabase(dbs.generalPath());
     module->ConGeneral->setUserName(QStringLiteral("CAJERO1"));
     ASSERT_TRUE(module->ConGeneral->open());
-    EXPECT_EQ(module->ConGeneral->scalar(QStringLiteral("SELECT FECCON FROM USUARIO WHERE USUA_COD = 'CAJERO1'")).toDate(),
-              QDate(2026, 12, 13));
-    EXPECT_TRUE(module->ConGeneral->scalar(QStringLiteral("SELECT FECCON FROM USUARIO WHERE USUA_COD = 'OTRO'")).isNull());
+    EXPECT_EQ(
+        module->ConGeneral->scalar(QStringLiteral("SELECT FECCON FROM USUARIO WHERE USUA_COD = 'CAJERO1'"))
+            .toDate(),
+        QDate(2026, 12, 13));
+    EXPECT_TRUE(
+        module->ConGeneral->scalar(QStringLiteral("SELECT FECCON FROM USUARIO WHERE USUA_COD = 'OTRO'"))
+            .isNull());
     EXPECT_TRUE(Messages::shown().empty()) << Messages::shownTexts().join(QLatin1Char('\n')).toStdString();
     kelvaro::Clock::reset();
 }

@@ -13,8 +13,7 @@ class TfdmFixture : public ::testing::Test
 protected:
     explicit TfdmFixture(const QString &which = QStringLiteral("empty"))
         : dbs(which)
-    {
-    }
+    {}
     void SetUp() override
     {
         module = std::make_unique<Tfdm>();
@@ -24,7 +23,8 @@ protected:
     }
     void TearDown() override { module.reset(); }
 
-    void setting(const QString &modulo, const QString &categoria, const QString &propiedad, const QString &valor)
+    void setting(const QString &modulo, const QString &categoria, const QString &propiedad,
+                 const QString &valor)
     {
         module->Kelvaro->exec(QStringLiteral("INSERT INTO CONFIGURACION VALUES (:m, :c, :p, :v)"),
                               {{QStringLiteral("m"), modulo},

@@ -142,7 +142,10 @@ TEST_F(DatasetTest, ApplyKeepingSuccessesWritesTheGoodRowsAndKeepsTheBadOnesPend
     {
         QVariant id;
         QVariant nombre;
-    } rows[] = {{30, QStringLiteral("treinta")}, {31, QVariant()}, {3, QStringLiteral("dup")}, {32, QStringLiteral("ok")}};
+    } rows[] = {{30, QStringLiteral("treinta")},
+                {31, QVariant()},
+                {3, QStringLiteral("dup")},
+                {32, QStringLiteral("ok")}};
     for (const auto &r : rows) {
         ds.append();
         ds.setValue(QStringLiteral("ID"), r.id);
@@ -176,9 +179,11 @@ TEST_F(DatasetTest, UpdateOfARowChangedByAnotherUserIsAnErrorNotASilentSuccess)
 
 TEST_F(DatasetTest, ReadsASelectableProcedureWithParameters)
 {
-    test::execOrFail(*con, QStringLiteral(
-        "CREATE PROCEDURE ITEMS_DESDE (DESDE INTEGER) RETURNS (ID INTEGER, TOTAL NUMERIC(15,4)) AS "
-        "BEGIN FOR SELECT ID, PRECIO * 2 FROM ITEMS WHERE ID >= :DESDE ORDER BY ID INTO :ID, :TOTAL DO SUSPEND; END"));
+    test::execOrFail(
+        *con, QStringLiteral(
+                  "CREATE PROCEDURE ITEMS_DESDE (DESDE INTEGER) RETURNS (ID INTEGER, TOTAL NUMERIC(15,4)) AS "
+                  "BEGIN FOR SELECT ID, PRECIO * 2 FROM ITEMS WHERE ID >= :DESDE ORDER BY ID INTO :ID, "
+                  ":TOTAL DO SUSPEND; END"));
     Dataset ds(con.get());
     ds.setCommandText(QStringLiteral("SELECT * FROM ITEMS_DESDE(:desde)"));
     ds.setParam(QStringLiteral("desde"), 4);
@@ -198,8 +203,8 @@ TEST_F(DatasetTest, HooksSurroundEveryFetchAndFailuresReachTheHandler)
     ds.setCommandText(QStringLiteral("SELECT * FROM ITEMS"));
     ASSERT_TRUE(ds.open());
     ds.last();
-    EXPECT_EQ(events, (QStringList{QStringLiteral("antes"), QStringLiteral("despues"), QStringLiteral("antes"),
-                                   QStringLiteral("despues")}));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("antes"), QStringLiteral("despues"),
+                                   QStringLiteral("antes"), QStringLiteral("despues")}));
 
     ds.setCommandText(QStringLiteral("SELECT * FROM NO_EXISTE"));
     EXPECT_FALSE(ds.open());
@@ -214,7 +219,8 @@ namespace {
 
 TEST_F(DatasetTest, FixedLengthTextComesBackWithoutItsPadding)
 {
-    test::execOrFail(*con, QStringLiteral("CREATE TABLE FLAGS (ID INTEGER NOT NULL PRIMARY KEY, F CHAR(1), C CHAR(5))"));
+    test::execOrFail(
+        *con, QStringLiteral("CREATE TABLE FLAGS (ID INTEGER NOT NULL PRIMARY KEY, F CHAR(1), C CHAR(5))"));
     test::execOrFail(*con, QStringLiteral("INSERT INTO FLAGS VALUES (1, 'S', 'ñu')"));
     Dataset ds(con.get());
     ds.setCommandText(QStringLiteral("SELECT * FROM FLAGS"));

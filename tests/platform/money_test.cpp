@@ -10,8 +10,8 @@ TEST(Money, ParsesAndPrintsExactly)
     {
         const char *in;
         const char *plain;
-    } cases[] = {{"0.29", "0.29"}, {"1234.5", "1234.5"}, {"-12.0001", "-12.0001"}, {"3", "3"},
-                 {"0.00005", "0.0001"}, {"  7.10 ", "7.1"}};
+    } cases[] = {{"0.29", "0.29"}, {"1234.5", "1234.5"},  {"-12.0001", "-12.0001"},
+                 {"3", "3"},       {"0.00005", "0.0001"}, {"  7.10 ", "7.1"}};
     for (const auto &c : cases) {
         auto m = Money::parse(QString::fromLatin1(c.in));
         ASSERT_TRUE(m.has_value()) << c.in;
@@ -34,6 +34,7 @@ TEST(Money, RoundsHalfAwayFromZero)
     EXPECT_EQ(Money::parse(QStringLiteral("2.125"))->rounded(2).toString(2), QStringLiteral("2.13"));
     EXPECT_EQ(Money::parse(QStringLiteral("-2.125"))->rounded(2).toString(2), QStringLiteral("-2.13"));
     EXPECT_EQ(Money::parse(QStringLiteral("1249.99"))->rounded(-2).toPlainString(), QStringLiteral("1200"));
-    EXPECT_EQ(Money::parse(QStringLiteral("19.99"))->multiplied(*Money::parse(QStringLiteral("3"))).toPlainString(),
-              QStringLiteral("59.97"));
+    EXPECT_EQ(
+        Money::parse(QStringLiteral("19.99"))->multiplied(*Money::parse(QStringLiteral("3"))).toPlainString(),
+        QStringLiteral("59.97"));
 }

@@ -18,7 +18,8 @@ TEST(SqlQuote, QuotesTextNumbersAndDates)
 
 TEST(SqlStatement, FindsParametersOutsideQuotedText)
 {
-    EXPECT_EQ(data::parameterNames(QStringLiteral("SELECT * FROM T WHERE A = :a AND B = ':no' AND C = :c_2 OR A = :a")),
+    EXPECT_EQ(data::parameterNames(
+                  QStringLiteral("SELECT * FROM T WHERE A = :a AND B = ':no' AND C = :c_2 OR A = :a")),
               (QStringList{QStringLiteral("a"), QStringLiteral("c_2")}));
     EXPECT_TRUE(data::parameterNames(QStringLiteral("SELECT '10:30' FROM RDB$DATABASE")).isEmpty());
 }

@@ -33,8 +33,9 @@ bool Connection::isRemote(const QString &location)
 bool Connection::open()
 {
     close();
-    QSqlDatabase db = QSqlDatabase::contains(m_qtName) ? QSqlDatabase::database(m_qtName, false)
-                                                       : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_qtName);
+    QSqlDatabase db = QSqlDatabase::contains(m_qtName)
+                          ? QSqlDatabase::database(m_qtName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_qtName);
     db.setDatabaseName(m_database);
     db.setUserName(m_user.isEmpty() ? QStringLiteral("SYSDBA") : m_user);
     db.setPassword(m_password);

@@ -33,8 +33,7 @@ Dataset::Dataset(Connection *connection, QObject *parent)
     : QObject(parent)
     , m_connection(connection)
     , m_packet(defaultPacket())
-{
-}
+{}
 
 Dataset::~Dataset() = default;
 
@@ -519,8 +518,8 @@ bool Dataset::applyRow(QSqlDatabase &db, const Target &target, const Row &row, Q
             vals << QStringLiteral(":v%1").arg(c);
             params.insert(QStringLiteral("v%1").arg(c), row.values[c]);
         }
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QStringLiteral(", ")),
-                                                                     vals.join(QStringLiteral(", ")));
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(table, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
     } else {
         QStringList whereFields = keys;
         if (whereFields.isEmpty()) {
@@ -541,7 +540,8 @@ bool Dataset::applyRow(QSqlDatabase &db, const Target &target, const Row &row, Q
             }
             if (sets.isEmpty())
                 return true;
-            sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where);
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                      .arg(table, sets.join(QStringLiteral(", ")), where);
         }
     }
     *statement = sql;

@@ -136,7 +136,8 @@ private:
         QSqlRecord columns;
         QStringList keys;
     };
-    bool applyRow(QSqlDatabase &db, const Target &target, const Row &row, QString *statement, QSqlError *err) const;
+    bool applyRow(QSqlDatabase &db, const Target &target, const Row &row, QString *statement,
+                  QSqlError *err) const;
     void describeApply(QSqlDatabase &db, const Target &target, const Row &row, DbError &e) const;
     int addField(const QString &name);
 

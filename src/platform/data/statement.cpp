@@ -23,10 +23,11 @@ QStringList parameterNames(const QString &statement)
             quoteChar = c;
             continue;
         }
-        if (c == QLatin1Char(':') && i + 1 < statement.size()
-            && (statement[i + 1].isLetter() || statement[i + 1] == QLatin1Char('_'))) {
+        if (c == QLatin1Char(':') && i + 1 < statement.size() &&
+            (statement[i + 1].isLetter() || statement[i + 1] == QLatin1Char('_'))) {
             int j = i + 1;
-            while (j < statement.size() && (statement[j].isLetterOrNumber() || statement[j] == QLatin1Char('_')))
+            while (j < statement.size() &&
+                   (statement[j].isLetterOrNumber() || statement[j] == QLatin1Char('_')))
                 ++j;
             const QString n = statement.mid(i + 1, j - i - 1);
             if (!names.contains(n))

@@ -2,9 +2,9 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QVector>
 #include <QStringList>
 #include <QVariantMap>
+#include <QVector>
 
 namespace kelvaro::data {
 

@@ -4,8 +4,8 @@
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QPointer>
+#include <QTimer>
 
 namespace kelvaro::ui {
 
