@@ -93,78 +93,32 @@ TEST(Html, EncodesForPayloadsAndDecodesAmpersandLast)
 
 TEST(Completar, PadsAndCuts)
 {
+    using Fill = void (*)(const QString &, int, QString &);
+    // complete_numero has no width of its own: it always pads to six.
+    const Fill numero = [](const QString &s, int, QString &r) { Tfdm::complete_numero(s, r); };
     struct Case
     {
         const char *name;
-        std::function<QString()> call;
+        Fill fill;
+        const char *input;
+        int n;
         const char *expected;
     } cases[] = {
-        {"numero short",
-         [] {
-             QString r;
-             Tfdm::complete_numero(QStringLiteral("12"), r);
-             return r;
-         },
-         "000012"},
-        {"numero empty",
-         [] {
-             QString r;
-             Tfdm::complete_numero(QString(), r);
-             return r;
-         },
-         "000000"},
-        {"numero long kept",
-         [] {
-             QString r;
-             Tfdm::complete_numero(QStringLiteral("1234567"), r);
-             return r;
-         },
-         "1234567"},
-        {"numero_n 8",
-         [] {
-             QString r;
-             Tfdm::complete_numero_n(QStringLiteral("123456"), 8, r);
-             return r;
-         },
-         "00123456"},
-        {"numero_n longer",
-         [] {
-             QString r;
-             Tfdm::complete_numero_n(QStringLiteral("123456789"), 8, r);
-             return r;
-         },
-         "123456789"},
-        {"cadena pad",
-         [] {
-             QString r;
-             Tfdm::complete_cadena(QStringLiteral("ab"), 4, r);
-             return r;
-         },
-         "ab  "},
-        {"cadena cut",
-         [] {
-             QString r;
-             Tfdm::complete_cadena(QStringLiteral("abcdef"), 4, r);
-             return r;
-         },
-         "abcd"},
-        {"cadena_r pad",
-         [] {
-             QString r;
-             Tfdm::complete_cadena_r(QStringLiteral("ab"), 4, r);
-             return r;
-         },
-         "  ab"},
-        {"cadena_r cut keeps the start",
-         [] {
-             QString r;
-             Tfdm::complete_cadena_r(QStringLiteral("abcdef"), 4, r);
-             return r;
-         },
-         "abcd"},
+        {"numero short", numero, "12", 0, "000012"},
+        {"numero empty", numero, "", 0, "000000"},
+        {"numero long kept", numero, "1234567", 0, "1234567"},
+        {"numero_n 8", Tfdm::complete_numero_n, "123456", 8, "00123456"},
+        {"numero_n longer", Tfdm::complete_numero_n, "123456789", 8, "123456789"},
+        {"cadena pad", Tfdm::complete_cadena, "ab", 4, "ab  "},
+        {"cadena cut", Tfdm::complete_cadena, "abcdef", 4, "abcd"},
+        {"cadena_r pad", Tfdm::complete_cadena_r, "ab", 4, "  ab"},
+        {"cadena_r cut keeps the start", Tfdm::complete_cadena_r, "abcdef", 4, "abcd"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(c.call(), QString::fromLatin1(c.expected)) << c.name;
+    for (const auto &c : cases) {
+        QString r;
+        c.fill(QString::fromLatin1(c.input), c.n, r);
+        EXPECT_EQ(r, QString::fromLatin1(c.expected)) << c.name;
+    }
 }
 
 class ImpresorasTest : public TfdmFixture
