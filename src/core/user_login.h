@@ -19,7 +19,7 @@ bool credentialsValid(const QString &generalLocation, const QString &user, const
 
 // A code column that may be empty: null, blank and 0 (ids start at 1) all mean "none".
 QString optionalCode(const QVariant &v);
-// A 'S'/'N' column; CHAR columns may come back padded with blanks.
+// A 'S'/'N' column: set only when it holds 'S'.
 bool flagSet(const QVariant &v);
 
 // The engine's own words for a wrong user or password, so that both modes fail alike.

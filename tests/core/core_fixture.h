@@ -16,13 +16,6 @@
 #include "platform/ui/modal.h"
 #include "support/testdb.h"
 
-#include <ostream>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // The main data module (and the small area modules it hands documents to) over a copy of the demo
 // databases, with scripted message boxes.

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
 #include <vector>
 
 #include "core/program.h"
@@ -21,12 +20,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-
-// Readable QStrings in test failures.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace kelvaro::test {
 
