@@ -5,7 +5,10 @@
 #
 # The databases go to PREFIX/datos/general.fdb and PREFIX/datos/CODE/kelvaro.fdb; PREFIX defaults to
 # DIR (embedded engine). A prefix "host:/path" or "host/port:/path" creates them on a Firebird server,
-# with ISC_USER / ISC_PASSWORD of the environment. Existing databases are kept unless --force.
+# with ISC_USER / ISC_PASSWORD of the environment (isql and gfix read them there: no password ever goes
+# on a command line). Existing databases are kept unless --force. The first statement that fails stops
+# the loader: it names the statement and the engine's error, removes the database it was building and
+# exits non-zero.
 # --demo adds the demo company, its settings and its administrator: the administrator's password is
 # KELVARO_ADMIN_PASSWORD, or a generated one kept in DIR/clave_admin.txt (readable by its owner only).
 # --no-sync turns forced writes off: only for throw-away test templates.
@@ -35,7 +38,7 @@ remote=0
 ORDER=(core articles parties pos printing einvoice cash returns receivables accounting sales_followup
        sales_documents customer_notes purchasing payables supplier_edocs inventory)
 
-isql() { isql-fb -q -b -ch UTF8 ${ISC_USER:+-user "$ISC_USER"} ${ISC_PASSWORD:+-password "$ISC_PASSWORD"} "$@"; }
+isql() { isql-fb -q -b -ch UTF8 "$@"; }
 
 section() { # file phase(1|2)
   awk -v phase="$2" '/^-- @procedures/ { p = 2; next } { if ((p ? p : 1) == phase) print }' "$1"
@@ -45,7 +48,10 @@ schema() { # folder
   for phase in 1 2; do
     for s in "${ORDER[@]}"; do
       f="$here/$1/$s.sql"
-      [ -f "$f" ] && section "$f" "$phase"
+      if [ -f "$f" ]; then
+        echo "-- archivo: db/$1/$s.sql"
+        section "$f" "$phase"
+      fi
     done
   done
 }
@@ -69,11 +75,44 @@ SET TERM ; ^
 SQL
 }
 
-build() { # location folder(general|company) [demo file]
+# The database being built is dropped when a statement fails: nothing half built stays behind.
+remove_database() { # location
+  if [ "$remote" = 1 ]; then
+    printf "CONNECT '%s';\nDROP DATABASE;\n" "$1" | isql-fb -q >/dev/null 2>&1 || true
+  else
+    rm -f "$1"
+  fi
+}
+
+# Names the failing statement (isql stops after the line where the statement before it ended) and the
+# source file it came from, shows the engine's error, removes the database and stops.
+fail() { # location script output
+  local loc=$1 script=$2 output=$3 line
+  line=$(sed -n 's/^After line \([0-9]*\) .*/\1/p' "$output" | tail -1)
+  echo "Error al crear $loc" >&2
+  if [ -n "$line" ]; then
+    awk -v after="$line" '
+      /^-- archivo: / { file = substr($0, 13) }
+      NR > after && !started && ($0 ~ /^[[:space:]]*$/ || $0 ~ /^[[:space:]]*--/) { next }
+      NR > after { if (!started) print "en " (file ? file : "la creación de la base de datos") ", sentencia:"; started = 1; print "  " $0 }
+      NR > after && ($0 ~ /;[[:space:]]*$/ || $0 ~ /\^[[:space:]]*$/) { exit }' "$script" >&2
+  fi
+  grep -v '^After line' "$output" | sed 's/^/  /' >&2
+  remove_database "$loc"
+  echo "No se creó $loc." >&2
+  exit 1
+}
+
+built=0
+build() { # location folder(general|company) [demo file]; sets built=1 when it made the database
   local loc=$1 kind=$2 demofile=${3:-}
+  built=0
   if [ "$remote" = 0 ]; then
     if [ -f "$loc" ]; then
-      [ "$force" = 1 ] || { echo "ya existe: $loc"; return 1; }
+      if [ "$force" != 1 ]; then
+        echo "ya existe: $loc"
+        return 0
+      fi
       rm -f "$loc"
     fi
     mkdir -p "$(dirname "$loc")"
@@ -83,13 +122,20 @@ build() { # location folder(general|company) [demo file]
     echo "CREATE DATABASE '$loc' PAGE_SIZE 8192 DEFAULT CHARACTER SET ISO8859_1;"
     schema "$kind"
     echo "COMMIT;"
+    echo "-- archivo: permisos"
     grants
     echo "COMMIT;"
-    [ -n "$demofile" ] && [ -f "$demofile" ] && cat "$demofile" && echo "COMMIT;"
-    true
+    if [ -n "$demofile" ] && [ -f "$demofile" ]; then
+      echo "-- archivo: ${demofile#"$here/"}"
+      cat "$demofile"
+      echo "COMMIT;"
+    fi
   } > "$tmp/$kind.sql"
-  isql -i "$tmp/$kind.sql" >/dev/null
-  [ "$nosync" = 1 ] && gfix -write async ${ISC_USER:+-user "$ISC_USER"} ${ISC_PASSWORD:+-password "$ISC_PASSWORD"} "$loc"
+  isql -i "$tmp/$kind.sql" >"$tmp/$kind.out" 2>&1 || fail "$loc" "$tmp/$kind.sql" "$tmp/$kind.out"
+  if [ "$nosync" = 1 ]; then
+    gfix -write async "$loc" >"$tmp/$kind.out" 2>&1 || fail "$loc" /dev/null "$tmp/$kind.out"
+  fi
+  built=1
   echo "creada: $loc"
 }
 
@@ -98,9 +144,9 @@ trap 'rm -rf "$tmp"' EXIT
 
 general="$prefix/datos/general.fdb"
 companydb="$prefix/datos/$company/kelvaro.fdb"
-made_general=0
-if build "$general" general "$( [ $demo = 1 ] && echo "$here/demo/general.sql")"; then made_general=1; fi
-build "$companydb" company "$( [ $demo = 1 ] && echo "$here/demo/company.sql")" || true
+build "$general" general "$( [ $demo = 1 ] && echo "$here/demo/general.sql")"
+made_general=$built
+build "$companydb" company "$( [ $demo = 1 ] && echo "$here/demo/company.sql")"
 
 if [ "$demo" = 1 ] && [ "$made_general" = 1 ]; then
   tool=${KELVARO_ADMIN_TOOL:-kelvaro-admin}

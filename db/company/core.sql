@@ -94,6 +94,9 @@ CREATE TABLE AUDITORIA (
   CONSTRAINT PK_AUDITORIA PRIMARY KEY (AUDI_ID)
 );
 
+-- The audit rows of one document (its void reason, its history).
+CREATE INDEX IX_AUDITORIA_DOCUMENTO ON AUDITORIA (TIDO_COD, AUDI_IDDOC);
+
 -- ---- Exchange rates and database revision (login and main window) ---------------------------------
 
 CREATE TABLE TIPOS_MONEDA (
@@ -104,12 +107,13 @@ CREATE TABLE TIPOS_MONEDA (
 
 CREATE GENERATOR GEN_TASA_CAMBIO;
 
--- One rate per currency and date: local currency units per unit of the foreign currency.
+-- One rate per currency and date: local currency units per unit of the foreign currency, exact to the
+-- six decimals it is entered with.
 CREATE TABLE TASA_CAMBIO_MONEDA (
   TACA_ID     INTEGER NOT NULL,
   TACA_FECHA  DATE NOT NULL,
   TIMO_COD    INTEGER NOT NULL,
-  TACA_VALOR  DOUBLE PRECISION,
+  TACA_VALOR  NUMERIC(18,6),
   CONSTRAINT PK_TASA_CAMBIO_MONEDA PRIMARY KEY (TACA_ID),
   CONSTRAINT UQ_TASA_CAMBIO_MONEDA UNIQUE (TIMO_COD, TACA_FECHA),
   CONSTRAINT FK_TASA_CAMBIO_MONEDA FOREIGN KEY (TIMO_COD) REFERENCES TIPOS_MONEDA (TIMO_COD)
@@ -146,7 +150,8 @@ SET TERM ^ ;
 -- and then fails with an update conflict instead of reading the same current number; it stores again in
 -- a new transaction and gets the next one. A proposal ahead of the current number (moved past taken
 -- numbers) is kept; the current number moves past the number taken. Prefixes with typed numbers
--- (PREF_AUTO = 'N') keep the number as typed.
+-- (PREF_AUTO = 'N') keep the number typed, padded with zeros to the width as the taken-number check pads
+-- it, so that the check finds it and UNIQUE (prefix, number) refuses it twice.
 CREATE PROCEDURE TOME_NUMERO (TIDO INTEGER, PREFIJO VARCHAR(10), PROPUESTO VARCHAR(20), ANCHO INTEGER)
 RETURNS (NUMERO VARCHAR(20))
 AS
@@ -163,6 +168,7 @@ BEGIN
   IF (MANUAL = 'N') THEN
   BEGIN
     NUMERO = PROPUESTO;
+    IF (CHAR_LENGTH(NUMERO) < ANCHO) THEN NUMERO = LPAD(NUMERO, ANCHO, '0');
     SUSPEND;
     EXIT;
   END
