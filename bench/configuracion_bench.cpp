@@ -24,15 +24,16 @@ struct Company
         fdm = module.get();
         module->Kelvaro->setDatabase(to);
         module->Kelvaro->open();
-        QSqlDatabase db = module->Kelvaro->db();
-        db.transaction();
-        for (int i = 0; i < 1500; ++i)
-            module->Kelvaro->exec(
-                QStringLiteral("INSERT INTO CONFIGURACION VALUES (:m, :c, :p, 'SI')"),
-                {{QStringLiteral("m"), QStringLiteral("MODULO%1").arg(i % 10)},
-                 {QStringLiteral("c"), QStringLiteral("CATEGORIA%1").arg(i % 7)},
-                 {QStringLiteral("p"), QStringLiteral("PROPIEDAD NUMERO %1 DE LA LISTA").arg(i)}});
-        db.commit();
+        kelvaro::data::runUnit(*module->Kelvaro, [&](kelvaro::data::Transaction &tx) {
+            for (int i = 0; i < 1500; ++i)
+                module->Kelvaro->exec(
+                    QStringLiteral("INSERT INTO CONFIGURACION VALUES (:m, :c, :p, 'SI')"),
+                    {{QStringLiteral("m"), QStringLiteral("MODULO%1").arg(i % 10)},
+                     {QStringLiteral("c"), QStringLiteral("CATEGORIA%1").arg(i % 7)},
+                     {QStringLiteral("p"), QStringLiteral("PROPIEDAD NUMERO %1 DE LA LISTA").arg(i)}},
+                    &tx);
+            return true;
+        });
         module->cargue_configuracion();
     }
 };

@@ -28,6 +28,7 @@ Tfdm::Tfdm(QObject *parent)
     , CConfiguracion(new Dataset(Kelvaro, this))
     , CNomcampos(new Dataset(Kelvaro, this))
     , CCompania(new Dataset(ConGeneral, this))
+    , QNumerodoc(new Dataset(Kelvaro, this))
     , TPtosventa(new Dataset(Kelvaro, this))
 {
     setObjectName(QStringLiteral("fdm"));

@@ -4,13 +4,13 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSqlDatabase>
 #include <QString>
 #include <array>
 
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
+#include "platform/data/transaction.h"
 #include "platform/types/money.h"
 
 class QDateEdit;
@@ -40,6 +40,8 @@ public:
     kelvaro::data::Dataset *CNomcampos;
     // The COMPANIA rows of the general database.
     kelvaro::data::Dataset *CCompania;
+    // Prefix and number of a document by its id (num_documento, numero_documento).
+    kelvaro::data::Dataset *QNumerodoc;
 
     // Public fields.
     std::array<QString, 15> meses; // 1..14 used
@@ -112,11 +114,17 @@ public:
     void numero_documento(int tido, qint64 id, QLineEdit *campo_prefijo, QLineEdit *campo_numero);
     void nombre_tipo(int tido, QString &nombre);
     void registre_prefijo(int tido);
-    // The number a new document stores, taken under the prefix's lock inside the caller's open
-    // transaction on db; empty (with *error set) when the database refused, e.g. when another till took
-    // a number of the same prefix concurrently: the caller rolls back and stores again.
-    static QString tome_numero(QSqlDatabase db, int tido, const QString &prefijo, const QString &propuesto,
-                               QString *error = nullptr);
+    // The number a new document stores, taken under the prefix's lock inside the unit of work that stores
+    // the document (padded to the type's width, typed numbers too, as existe_numero checks them); empty
+    // when the database refused, the failure recorded in tx. Another till storing a document of the same
+    // prefix at the same time makes the unit conflict, and runUnit stores it again with the next number.
+    static QString tome_numero(kelvaro::data::Transaction &tx, int tido, const QString &prefijo,
+                               const QString &propuesto);
+    // The statements the numbering services compose for a type: the taken-number check (empty for types
+    // it does not know) and the prefix and number by id (empty likewise). tipos_numerados() lists the types.
+    static QString sentencia_existe(int tido);
+    static QString sentencia_documento(int tido);
+    static QList<int> tipos_numerados();
 
     // Rights, dates and void reasons.
     bool valide_acceso(const QString &modulo, int opcion);

@@ -1,8 +1,6 @@
 // Document numbers: padding, the taken-number check, a document's prefix and number from its id, and the
 // number a new document takes when it is stored.
 #include <QLineEdit>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include "accounting/tfdmcar.h"
 #include "accounting/tfdmcja.h"
@@ -11,7 +9,6 @@
 #include "accounting/tfdmimport.h"
 #include "accounting/tfdminv.h"
 #include "core/tfdm.h"
-#include "platform/data/statement.h"
 #include "platform/ui/messages.h"
 
 using namespace kelvaro;
@@ -227,13 +224,27 @@ QString dondeCondicion(const TipoDocumento &t)
     return *t.condicion ? QLatin1String(t.condicion) + QStringLiteral(" AND ") : QString();
 }
 
+QString sentenciaExiste(const TipoDocumento &t)
+{
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                      .arg(QLatin1String(t.id), QLatin1String(t.desde), dondeCondicion(t));
+    if (t.existe == Existe::Prefijo)
+        sql += QLatin1String(t.prefijo) + QStringLiteral(" = :prefijo AND ");
+    return sql + QLatin1String(t.numero) + QStringLiteral(" = :numero");
+}
+
+QString sentenciaDocumento(const TipoDocumento &t)
+{
+    return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4%5 = :id")
+        .arg(QLatin1String(t.prefijo), QLatin1String(t.numero), QLatin1String(t.desde), dondeCondicion(t),
+             QLatin1String(t.id));
+}
+
 // Reads the prefix and number of the document of a type with the given id; false when there is none.
 bool leaPrefijoNumero(kelvaro::data::Dataset *d, const TipoDocumento &t, qint64 id, QString &prefijo,
                       QString &numero)
 {
-    d->setCommandText(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4%5 = :id")
-                          .arg(QLatin1String(t.prefijo), QLatin1String(t.numero), QLatin1String(t.desde),
-                               dondeCondicion(t), QLatin1String(t.id)));
+    d->setCommandText(sentenciaDocumento(t));
     d->clearParams();
     d->setParam(QStringLiteral("id"), id);
     const bool hay = d->open() && !d->isEmpty();
@@ -243,6 +254,31 @@ bool leaPrefijoNumero(kelvaro::data::Dataset *d, const TipoDocumento &t, qint64 
     }
     d->close();
     return hay;
+}
+
+// The taken-number check. Fallo: the check itself failed, and its error has gone to the handler.
+enum class Busqueda { Libre, Tomado, Fallo };
+
+Busqueda busqueNumero(Tfdm &m, const TipoDocumento &t, const QString &prefijo, const QString &numero)
+{
+    if (numero.isEmpty())
+        return Busqueda::Tomado;
+    // Padded to the type's own width, as TOME_NUMERO stores it: a six-digit invoice number must find the
+    // eight-digit one stored.
+    QString completo;
+    Tfdm::complete_numero_n(numero, Tfdm::ancho_numero(t.tido), completo);
+    m.CBorrar->setCommandText(sentenciaExiste(t));
+    m.CBorrar->clearParams();
+    m.CBorrar->setParam(QStringLiteral("prefijo"), prefijo);
+    m.CBorrar->setParam(QStringLiteral("numero"), completo);
+    if (!m.CBorrar->open())
+        return Busqueda::Fallo;
+    const bool existe = !m.CBorrar->isEmpty();
+    const QString id = existe ? m.CBorrar->value(0, 0).toString() : QString();
+    m.CBorrar->close();
+    if (QString *f = campoEntrega(t.tido))
+        *f = id;
+    return existe ? Busqueda::Tomado : Busqueda::Libre;
 }
 
 } // namespace
@@ -262,27 +298,8 @@ bool Tfdm::existe_numero(int tido, const QString &prefijo, const QString &numero
         rechaceTipo(tido);
         return true;
     }
-    // Padded to the type's own width: a six-digit invoice number must find the eight-digit one stored.
-    QString completo;
-    complete_numero_n(numero, ancho_numero(tido), completo);
-
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                      .arg(QLatin1String(t->id), QLatin1String(t->desde), dondeCondicion(*t));
-    if (t->existe == Existe::Prefijo)
-        sql += QLatin1String(t->prefijo) + QStringLiteral(" = :prefijo AND ");
-    sql += QLatin1String(t->numero) + QStringLiteral(" = :numero");
-    CBorrar->setCommandText(sql);
-    CBorrar->clearParams();
-    CBorrar->setParam(QStringLiteral("prefijo"), prefijo);
-    CBorrar->setParam(QStringLiteral("numero"), completo);
-    if (!CBorrar->open())
-        return true;
-    const bool existe = !CBorrar->isEmpty();
-    const QString id = existe ? CBorrar->value(0, 0).toString() : QString();
-    CBorrar->close();
-    if (QString *f = campoEntrega(tido))
-        *f = id;
-    return existe;
+    // A check that failed counts as taken for the same reason.
+    return busqueNumero(*this, *t, prefijo, numero) != Busqueda::Libre;
 }
 
 bool Tfdm::valide_numero(int tido, const QString &prefijo, QLineEdit *campo, const QString &sugerido)
@@ -296,16 +313,30 @@ bool Tfdm::valide_numero(int tido, const QString &prefijo, QLineEdit *campo, con
         return false;
     }
     limpieEntregas();
-    if (!existe_numero(tido, prefijo, valor))
+    switch (busqueNumero(*this, *t, prefijo, valor)) {
+    case Busqueda::Libre:
         return true;
-    bool entero = false;
-    qint64 n = sugerido.toLongLong(&entero);
-    if (valor == sugerido && entero) {
+    case Busqueda::Fallo:
+        return false;
+    case Busqueda::Tomado:
+        break;
+    }
+    if (valor == sugerido) {
         // The user kept the proposal and another document took it meanwhile: move to the first free one.
+        bool entero = false;
+        qint64 n = sugerido.toLongLong(&entero);
+        if (!entero) {
+            ENoManejada(QLatin1Char('\'') + sugerido + QStringLiteral("' is not a valid integer value"));
+            return false;
+        }
         QString siguiente;
-        do {
+        for (Busqueda b = Busqueda::Tomado; b == Busqueda::Tomado;) {
             complete_numero_n(QString::number(++n), ancho_numero(tido), siguiente);
-        } while (existe_numero(tido, prefijo, siguiente));
+            b = busqueNumero(*this, *t, prefijo, siguiente);
+            // A check that fails ends the search with its error, instead of taking every number as taken.
+            if (b == Busqueda::Fallo)
+                return false;
+        }
         campo->setText(siguiente);
         return true;
     }
@@ -325,7 +356,7 @@ void Tfdm::num_documento(int tido, qint64 id, QString &texto)
         return;
     }
     QString prefijo, numero;
-    if (leaPrefijoNumero(CBorrar, *t, id, prefijo, numero))
+    if (leaPrefijoNumero(QNumerodoc, *t, id, prefijo, numero))
         texto = prefijo + numero;
 }
 
@@ -342,7 +373,7 @@ void Tfdm::numero_documento(int tido, qint64 id, QLineEdit *campo_prefijo, QLine
         return;
     }
     QString prefijo, numero;
-    if (leaPrefijoNumero(CBorrar, *t, id, prefijo, numero)) {
+    if (leaPrefijoNumero(QNumerodoc, *t, id, prefijo, numero)) {
         campo_prefijo->setText(prefijo);
         campo_numero->setText(numero);
     }
@@ -359,38 +390,59 @@ void Tfdm::nombre_tipo(int tido, QString &nombre)
 void Tfdm::registre_prefijo(int tido)
 {
     const QVariantMap p{{QStringLiteral("tido"), tido}};
-    bool ok = false;
-    const QVariant activo = Kelvaro->scalar(
-        QStringLiteral("SELECT PREF_ACTIVO FROM PREFIJOS WHERE PREF_PRE = '0000' AND TIDO_COD = :tido"), p,
-        &ok);
-    if (!ok)
-        return;
-    if (activo.isNull())
-        Kelvaro->exec(
-            QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, "
-                           "PREF_IVAINC, PREF_ACTIVO) VALUES (:tido, '0000', 'N', '000001', 'N', 'S')"),
-            p);
-    else
-        Kelvaro->exec(
+    data::runUnit(*Kelvaro, [&](data::Transaction &tx) {
+        bool ok = false;
+        const QVariant activo = Kelvaro->scalar(
+            QStringLiteral("SELECT PREF_ACTIVO FROM PREFIJOS WHERE PREF_PRE = '0000' AND TIDO_COD = :tido"),
+            p, &ok, &tx);
+        if (!ok)
+            return false;
+        if (activo.isNull())
+            return Kelvaro->exec(
+                QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, "
+                               "PREF_IVAINC, PREF_ACTIVO) VALUES (:tido, '0000', 'N', '000001', 'N', 'S')"),
+                p, &tx);
+        return Kelvaro->exec(
             QStringLiteral(
                 "UPDATE PREFIJOS SET PREF_ACTIVO = 'S' WHERE PREF_PRE = '0000' AND TIDO_COD = :tido"),
-            p);
+            p, &tx);
+    });
 }
 
-QString Tfdm::tome_numero(QSqlDatabase db, int tido, const QString &prefijo, const QString &propuesto,
-                          QString *error)
+QString Tfdm::tome_numero(data::Transaction &tx, int tido, const QString &prefijo, const QString &propuesto)
 {
-    QSqlQuery q(db);
-    const QVariantMap params{{QStringLiteral("tido"), tido},
-                             {QStringLiteral("prefijo"), prefijo},
-                             {QStringLiteral("propuesto"), propuesto},
-                             {QStringLiteral("ancho"), ancho_numero(tido)}};
-    if (data::prepareAndBind(
-            q, QStringLiteral("SELECT NUMERO FROM TOME_NUMERO(:tido, :prefijo, :propuesto, :ancho)"),
-            params) &&
-        q.exec() && q.next())
-        return q.value(0).toString();
-    if (error)
-        *error = q.lastError().databaseText();
-    return QString();
+    data::Connection *c = tx.connection();
+    if (!c) {
+        tx.fail(tx.inactiveError());
+        return QString();
+    }
+    bool ok = false;
+    const QVariant numero =
+        c->scalar(QStringLiteral("SELECT NUMERO FROM TOME_NUMERO(:tido, :prefijo, :propuesto, :ancho)"),
+                  {{QStringLiteral("tido"), tido},
+                   {QStringLiteral("prefijo"), prefijo},
+                   {QStringLiteral("propuesto"), propuesto},
+                   {QStringLiteral("ancho"), ancho_numero(tido)}},
+                  &ok, &tx);
+    return ok ? numero.toString() : QString();
+}
+
+QString Tfdm::sentencia_existe(int tido)
+{
+    const TipoDocumento *t = tipo(tido);
+    return t && t->existe != Existe::No ? sentenciaExiste(*t) : QString();
+}
+
+QString Tfdm::sentencia_documento(int tido)
+{
+    const TipoDocumento *t = tipo(tido);
+    return t && (t->num || t->doc) ? sentenciaDocumento(*t) : QString();
+}
+
+QList<int> Tfdm::tipos_numerados()
+{
+    QList<int> todos;
+    for (const auto &t : tipos)
+        todos << t.tido;
+    return todos;
 }

@@ -107,8 +107,10 @@ void Tftasacambiodia::BitBtn1Click()
     CTasa->setValue(QStringLiteral("TACA_VALOR"), ETasa->value());
     if (!CTasa->post())
         return;
-    // A failed store has gone to the error handler; the row stays pending and the window open.
-    if (CTasa->applyUpdates() == 0)
+    // One unit of work, committed once; a failed store has gone to the error handler after the rollback,
+    // and the row stays pending with the window open.
+    if (kelvaro::data::runUnit(
+            *fdm->Kelvaro, [this](kelvaro::data::Transaction &tx) { return CTasa->applyUpdates(tx) == 0; }))
         accept();
 }
 

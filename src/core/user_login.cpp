@@ -1,9 +1,6 @@
 #include "core/user_login.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
+#include <ibase.h>
 #include <optional>
 
 #include "platform/data/dberror.h"
@@ -16,61 +13,37 @@ const char *const wrongLoginMessage = "Your user name and password are not defin
 
 namespace {
 
-// A private connection that exists for one check and is gone afterwards.
-class ScratchConnection
+// Opens a private connection for one check; what fails is kept in *failure, never reported.
+bool openPrivately(data::Connection &con, const QString &location, const QString &user,
+                   const QString &password, QList<data::DbError> *failure)
 {
-public:
-    ScratchConnection(const QString &location, const QString &user, const QString &password)
-        : m_name(QStringLiteral("verificacion.") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
-        db.setDatabaseName(location);
-        db.setUserName(user);
-        db.setPassword(password);
-        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=ISO8859_1"));
-        m_open = db.open();
-        db.setPassword(QString());
-        if (!m_open)
-            m_error = db.lastError();
-    }
-    ~ScratchConnection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    bool isOpen() const { return m_open; }
-    QSqlError error() const { return m_error; }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    data::ErrorCapture capture;
+    con.setDatabase(location);
+    con.setUserName(user);
+    con.setPassword(password);
+    const bool open = con.open();
+    if (failure)
+        *failure = capture.errors();
+    return open;
+}
 
-private:
-    QString m_name;
-    bool m_open = false;
-    QSqlError m_error;
-};
-
-// The stored hash of the user; nullopt when the general database cannot be opened (error filled in).
-std::optional<QString> storedHash(const QString &generalLocation, const QString &user, QSqlError *error)
+// The stored hash of the user; nullopt when the general database cannot be read (failures filled in).
+std::optional<QString> storedHash(const QString &generalLocation, const QString &user,
+                                  QList<data::DbError> *failure)
 {
-    ScratchConnection con(generalLocation, QStringLiteral("SYSDBA"), QString());
-    if (!con.isOpen()) {
-        if (error)
-            *error = con.error();
+    data::Connection con(QStringLiteral("verificacion"));
+    if (!openPrivately(con, generalLocation, QStringLiteral("SYSDBA"), QString(), failure))
+        return std::nullopt;
+    data::ErrorCapture capture;
+    bool ok = false;
+    const QVariant hash = con.scalar(QStringLiteral("SELECT USUA_CLAVE FROM USUARIO WHERE USUA_COD = :u"),
+                                     {{QStringLiteral("u"), user}}, &ok);
+    if (!ok) {
+        if (failure)
+            *failure = capture.errors();
         return std::nullopt;
     }
-    QString hash;
-    {
-        QSqlQuery q(con.db());
-        q.prepare(QStringLiteral("SELECT USUA_CLAVE FROM USUARIO WHERE USUA_COD = :u"));
-        q.bindValue(QStringLiteral(":u"), user);
-        if (q.exec() && q.next())
-            hash = q.value(0).toString();
-        else if (q.lastError().isValid() && error)
-            *error = q.lastError();
-    }
-    return hash;
+    return hash.toString();
 }
 
 } // namespace
@@ -90,8 +63,10 @@ bool credentialsValid(const QString &generalLocation, const QString &user, const
 {
     if (user.isEmpty() || password.isEmpty())
         return false;
-    if (data::Connection::isRemote(generalLocation))
-        return ScratchConnection(generalLocation, user, password).isOpen();
+    if (data::Connection::isRemote(generalLocation)) {
+        data::Connection con(QStringLiteral("verificacion"));
+        return openPrivately(con, generalLocation, user, password, nullptr);
+    }
     const auto hash = storedHash(generalLocation, user, nullptr);
     return hash && security::verifyPassword(password, *hash);
 }
@@ -108,15 +83,19 @@ bool openAsUser(data::Connection &c, const QString &location, const QString &gen
         c.setPassword(QString());
         return ok;
     }
-    QSqlError err;
-    const auto hash = storedHash(generalLocation, user, &err);
+    QList<data::DbError> failure;
+    const auto hash = storedHash(generalLocation, user, &failure);
     if (!hash) {
-        data::reportError(data::DbError::fromSql(err, QString(), c.name()));
+        for (data::DbError e : std::as_const(failure)) {
+            e.connection = c.name();
+            data::reportError(e);
+        }
         return false;
     }
     if (password.isEmpty() || !security::verifyPassword(password, *hash)) {
-        data::DbError e;
-        e.message = QString::fromLatin1(wrongLoginMessage);
+        data::DbError e =
+            data::DbError::fromMessage(QString::fromLatin1(wrongLoginMessage), data::DbError::Kind::Login);
+        e.codes = {isc_login};
         e.sqlCode = wrongLoginCode;
         e.connection = c.name();
         data::reportError(e);

@@ -2,7 +2,6 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QSqlQuery>
 
 #include "articles/tfdmart.h"
 #include "login_fixture.h"
@@ -375,16 +374,15 @@ TEST_F(Login, EnterLeavesTheWorkingContextAndAnAuditRow)
     EXPECT_EQ(fprincipal->nombre_vendedor, QStringLiteral("VENDEDOR GENERAL"));
     EXPECT_EQ(fprincipal->fecha_trabajo, QStringLiteral("2026/06/14"));
 
-    QSqlQuery q(company->db());
-    ASSERT_TRUE(q.exec(
-        QStringLiteral("SELECT TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD, AUDI_USUARIO FROM AUDITORIA")));
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 131);
-    EXPECT_EQ(q.value(1).toInt(), 0);
-    EXPECT_EQ(q.value(2).toString().trimmed(), QStringLiteral("I"));
-    EXPECT_EQ(q.value(3).toString(), QStringLiteral("ADMIN"));
-    EXPECT_EQ(q.value(4).toString(), QStringLiteral("ADMIN"));
-    EXPECT_FALSE(q.next());
+    const auto auditoria = test::rows(
+        *company,
+        QStringLiteral("SELECT TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD, AUDI_USUARIO FROM AUDITORIA"));
+    ASSERT_EQ(auditoria.size(), 1);
+    EXPECT_EQ(auditoria[0][0].toInt(), 131);
+    EXPECT_EQ(auditoria[0][1].toInt(), 0);
+    EXPECT_EQ(auditoria[0][2].toString().trimmed(), QStringLiteral("I"));
+    EXPECT_EQ(auditoria[0][3].toString(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(auditoria[0][4].toString(), QStringLiteral("ADMIN"));
 }
 
 // The keyboard path: Enter leaves the password field (and connects), F2 enters.

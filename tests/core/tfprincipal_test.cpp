@@ -5,7 +5,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -214,11 +213,9 @@ TEST_F(MainWindow, LockAndUnlockWithTheUsersPassword)
 TEST_F(MainWindow, ExitRefusedWhileADocumentWindowIsOpen)
 {
     entrar();
-    QSqlQuery q(general->db());
     const auto feccon = [&] {
-        q.exec(QStringLiteral("SELECT FECCON FROM USUARIO WHERE USUA_COD = 'ADMIN'"));
-        q.next();
-        return q.value(0).toDate();
+        return general->scalar(QStringLiteral("SELECT FECCON FROM USUARIO WHERE USUA_COD = 'ADMIN'"))
+            .toDate();
     };
     ASSERT_EQ(feccon(), hoy());
 
@@ -238,10 +235,8 @@ TEST_F(MainWindow, ExitKeepsAnEarlierConnectionDate)
     entrar();
     execOrFail(*general, QStringLiteral("UPDATE USUARIO SET FECCON = '2026-06-01' WHERE USUA_COD = 'ADMIN'"));
     EXPECT_TRUE(cerrar());
-    QSqlQuery q(general->db());
-    q.exec(QStringLiteral("SELECT FECCON FROM USUARIO WHERE USUA_COD = 'ADMIN'"));
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toDate(), QDate(2026, 6, 1));
+    EXPECT_EQ(general->scalar(QStringLiteral("SELECT FECCON FROM USUARIO WHERE USUA_COD = 'ADMIN'")).toDate(),
+              QDate(2026, 6, 1));
 }
 
 class ChangeOfUser : public MainWindow

@@ -2,7 +2,6 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QPushButton>
-#include <QSqlQuery>
 
 #include "core/tftasacambiodia.h"
 #include "login_fixture.h"
@@ -25,12 +24,10 @@ protected:
     QList<QVariantList> tasas()
     {
         QList<QVariantList> filas;
-        QSqlQuery q(company->db());
-        q.exec(QStringLiteral(
-            "SELECT TIMO_COD, TACA_FECHA, TACA_VALOR, TACA_ID FROM TASA_CAMBIO_MONEDA ORDER BY TACA_ID"));
-        while (q.next())
-            filas << QVariantList{q.value(0).toInt(), q.value(1).toDate(), q.value(2).toDouble(),
-                                  q.value(3).toInt()};
+        for (const QVariantList &r :
+             test::rows(*company, QStringLiteral("SELECT TIMO_COD, TACA_FECHA, TACA_VALOR, "
+                                                 "TACA_ID FROM TASA_CAMBIO_MONEDA ORDER BY TACA_ID")))
+            filas << QVariantList{r[0].toInt(), r[1].toDate(), r[2].toDouble(), r[3].toInt()};
         return filas;
     }
 

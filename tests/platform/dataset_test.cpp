@@ -1,4 +1,3 @@
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 #include "platform/data/connection.h"

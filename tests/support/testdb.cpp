@@ -4,8 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
-#include <QSqlError>
-#include <QSqlQuery>
+
+#include "platform/data/dataset.h"
+#include "platform/data/dberror.h"
 
 namespace kelvaro::test {
 
@@ -74,12 +75,42 @@ std::unique_ptr<data::Connection> TestDatabases::openGeneral(const QString &name
     return c;
 }
 
+namespace {
+void failWith(const char *what, const QString &sql, const data::ErrorCapture &capture)
+{
+    ADD_FAILURE() << what << sql.toStdString() << ": "
+                  << (capture.errors().isEmpty() ? std::string()
+                                                 : capture.errors().first().message.toStdString());
+}
+} // namespace
+
 void execOrFail(data::Connection &c, const QString &sql)
 {
-    QSqlQuery q(c.db());
-    if (!q.exec(sql))
-        ADD_FAILURE() << "fixture statement failed: " << sql.toStdString() << ": "
-                      << q.lastError().text().toStdString();
+    data::ErrorCapture capture;
+    if (!c.exec(sql))
+        failWith("fixture statement failed: ", sql, capture);
+}
+
+QList<QVariantList> rows(data::Connection &c, const QString &sql, const QVariantMap &params)
+{
+    data::ErrorCapture capture;
+    data::Dataset d(&c);
+    d.setCommandText(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        d.setParam(it.key(), it.value());
+    QList<QVariantList> all;
+    if (!d.open()) {
+        failWith("select failed: ", sql, capture);
+        return all;
+    }
+    d.fetchAll();
+    for (int r = 0; r < d.recordCount(); ++r) {
+        QVariantList row;
+        for (int f = 0; f < d.fieldNames().size(); ++f)
+            row << d.value(r, f);
+        all << row;
+    }
+    return all;
 }
 
 } // namespace kelvaro::test

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantList>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -42,5 +44,7 @@ private:
 
 // Runs statements on a connection, failing the test on error (fixture data, not the subject).
 void execOrFail(data::Connection &c, const QString &sql);
+// Every row of a select, failing the test on error.
+QList<QVariantList> rows(data::Connection &c, const QString &sql, const QVariantMap &params = {});
 
 } // namespace kelvaro::test

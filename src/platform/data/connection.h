@@ -1,15 +1,31 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
-#include <QSqlDatabase>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
+#include <memory>
+
+namespace Firebird {
+class IAttachment;
+}
 
 namespace kelvaro::data {
 
-// A named connection to one Firebird database over Qt's QIBASE driver. The location is a file path
-// (embedded engine) or "host:path" / "host/port:path" (a Firebird server). Character set ISO8859_1,
-// dialect 3; statements outside an apply commit by themselves.
+class Statement;
+class Transaction;
+
+// A named connection to one Firebird database through the engine's own client library. The location
+// is a file path (embedded engine) or "host:path" / "host/port:path" (a Firebird server). Dialect 3;
+// the attachment speaks ISO8859_1, the databases' own character set, so text is stored as typed and a
+// character outside it is refused with a clear error instead of being mangled.
+//
+// Statements take named parameters (":name") from a QVariantMap. exec() and scalar() join the unit of
+// work they are given; without one each runs in a short unit of its own, committed at once (and tried
+// again, like any unit, when another transaction held its rows). Failures go to the error handler:
+// at once for a statement of its own, when the unit ends for a statement of a unit.
 class Connection : public QObject
 {
     Q_OBJECT
@@ -25,32 +41,65 @@ public:
     QString userName() const { return m_user; }
     void setPassword(const QString &password) { m_password = password; }
 
-    // Opens the database; on failure reports to the error handler and returns false.
-    bool open();
-    void close();
-    bool isOpen() const;
+    // Seconds a transaction waits for a row another one holds before it gives up with a conflict.
+    // Defaults to the setting "SegundosEsperaBloqueo" of the program's key (5 when missing); 0 waits
+    // without limit. Takes effect for transactions started afterwards.
+    void setLockTimeout(int seconds) { m_lockTimeout = seconds; }
+    int lockTimeout() const { return m_lockTimeout; }
 
-    // The Qt connection, for statements and transactions. Valid while open.
-    QSqlDatabase db() const;
+    // Opens the database; on failure reports to the error handler and returns false. The password serves
+    // this attempt only.
+    bool open();
+    // Ends the transactions still open (rolling them back), frees the statements and detaches.
+    void close();
+    bool isOpen() const { return m_attachment; }
 
     // True when the location names a server rather than a local file.
     static bool isRemote(const QString &location);
 
-    // Executes one statement with named parameters (":name") that returns no rows; commits by itself.
-    // Reports a failure to the error handler and returns false.
-    bool exec(const QString &statement, const QVariantMap &params = {});
-    // First row's first column of a statement (null when no row); reports failures and returns null.
-    QVariant scalar(const QString &statement, const QVariantMap &params = {}, bool *ok = nullptr);
+    // Executes one statement with named parameters that returns no rows (or runs a select for its effects).
+    bool exec(const QString &statement, const QVariantMap &params = {}, Transaction *tx = nullptr);
+    // First row's first column of a statement (null when no row); on failure null with *ok false.
+    QVariant scalar(const QString &statement, const QVariantMap &params = {}, bool *ok = nullptr,
+                    Transaction *tx = nullptr);
+
+    // What the data layer knows of a table: its columns in order, the NOT NULL ones and its primary key.
+    struct Table
+    {
+        QString name;
+        QStringList columns;
+        QStringList required;
+        QStringList primaryKey;
+    };
+    // Read from the catalogue once per connection; null (with tx failed) when the table does not exist.
+    const Table *table(const QString &name, Transaction &tx);
+
+    // A prepared statement of the connection's own, kept for the next call with the same text (data
+    // definitions excepted). When it does not prepare, isPrepared() is false and error() says why.
+    std::shared_ptr<Statement> prepared(const QString &statement, Transaction &tx);
+
+    // The engine's handle; null when closed.
+    Firebird::IAttachment *handle() const { return m_attachment; }
 
 signals:
     void afterConnect();
     void beforeDisconnect();
 
 private:
-    QString m_qtName;
+    friend class Statement;
+    friend class Transaction;
+    void track(Statement *s, bool alive);
+    void track(Transaction *t, bool alive);
+
     QString m_database;
     QString m_user;
     QString m_password;
+    int m_lockTimeout;
+    Firebird::IAttachment *m_attachment = nullptr;
+    QHash<QString, std::shared_ptr<Statement>> m_prepared;
+    QHash<QString, Table> m_tables;
+    QSet<Statement *> m_statements;
+    QSet<Transaction *> m_transactions;
 };
 
 } // namespace kelvaro::data

@@ -1,14 +1,11 @@
 #include "platform/data/dataset.h"
 
-#include <QRegularExpression>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlIndex>
+#include <QSet>
+#include <algorithm>
 
 #include "platform/data/connection.h"
 #include "platform/data/dberror.h"
-#include "platform/data/statement.h"
+#include "platform/data/transaction.h"
 
 namespace kelvaro::data {
 
@@ -27,15 +24,55 @@ bool sameValue(const QVariant &a, const QVariant &b)
         return Money::fromVariant(a) == Money::fromVariant(b);
     return a == b || a.toString() == b.toString();
 }
+
+QStringList upper(const QStringList &list)
+{
+    QStringList u;
+    for (const QString &s : list)
+        u << s.toUpper();
+    return u;
+}
 } // namespace
+
+// Where an apply writes: the table, its columns and key, and for each field of the dataset the table
+// column it goes to (empty when it is not written).
+struct Dataset::Target
+{
+    QString table;
+    const Connection::Table *info = nullptr;
+    QStringList keys;
+    QVector<int> keyFields; // field index of each key column
+    QStringList sourceOf;   // the table column each field reads, or empty
+    QStringList columnOf;   // the table column each field is written to, or empty
+};
 
 Dataset::Dataset(Connection *connection, QObject *parent)
     : QObject(parent)
-    , m_connection(connection)
     , m_packet(defaultPacket())
-{}
+{
+    setConnection(connection);
+}
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset()
+{
+    close();
+}
+
+void Dataset::setConnection(Connection *c)
+{
+    if (m_connection)
+        disconnect(m_connection, nullptr, this, nullptr);
+    close();
+    m_connection = c;
+    // A connection that closes takes the half-read rows' transaction with it: the list stays incomplete.
+    if (c)
+        connect(c, &Connection::beforeDisconnect, this, [this] {
+            if (m_reading)
+                m_fetchFailed = true;
+            m_statement.reset();
+            endReading();
+        });
+}
 
 void Dataset::setDefaultPacketRecords(int n)
 {
@@ -50,61 +87,85 @@ int Dataset::defaultPacketRecords()
 void Dataset::setCommandText(const QString &sql)
 {
     close();
+    m_statement.reset();
     m_sql = sql;
     m_table.clear();
     m_keys.clear();
+}
+
+void Dataset::setKeyFields(const QStringList &fields)
+{
+    m_keys = upper(fields);
+}
+
+void Dataset::setReadOnlyFields(const QStringList &fields)
+{
+    m_readOnly = upper(fields);
 }
 
 QString Dataset::updateTable() const
 {
     if (!m_table.isEmpty())
         return m_table;
-    static const QRegularExpression re(QStringLiteral("\\bFROM\\s+([A-Za-z][A-Za-z0-9_$]*)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(m_sql);
-    return m.hasMatch() ? m.captured(1).toUpper() : QString();
-}
-
-QStringList Dataset::keyFields() const
-{
-    if (!m_keys.isEmpty() || !m_connection)
-        return m_keys;
-    const QSqlIndex pk = m_connection->db().primaryIndex(updateTable());
-    QStringList keys;
-    for (int i = 0; i < pk.count(); ++i)
-        keys << pk.fieldName(i).toUpper();
-    return keys;
+    // The one table every column comes from; none when they come from several or from none.
+    QSet<QString> relations;
+    for (const auto &c : m_columns)
+        if (!c.relation.isEmpty())
+            relations.insert(c.relation);
+    return relations.size() == 1 ? *relations.begin() : QString();
 }
 
 bool Dataset::open()
 {
     close();
     if (!m_connection) {
-        DbError e;
-        e.message = QStringLiteral("El conjunto de datos no tiene conexión.");
+        DbError e = DbError::fromMessage(QStringLiteral("El conjunto de datos no tiene conexión."));
         e.statement = m_sql;
         reportError(e);
         return false;
     }
-    emit beforeFetch();
-    m_cursor = std::make_unique<QSqlQuery>(m_connection->db());
-    m_cursor->setForwardOnly(true);
-    m_cursor->setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!prepareAndBind(*m_cursor, m_sql, m_params) || !m_cursor->exec()) {
-        DbError e = DbError::fromSql(m_cursor->lastError(), m_sql, m_connection->name());
-        m_cursor.reset();
-        emit afterFetch();
-        reportError(e);
+    m_readTx = std::make_unique<Transaction>(*m_connection, Transaction::Access::ReadOnly);
+    if (!openIn(*m_readTx, false)) {
+        // The transaction reports why, once it has ended.
+        m_readTx.reset();
         return false;
     }
-    const QSqlRecord rec = m_cursor->record();
-    for (int i = 0; i < rec.count(); ++i)
-        m_fields << rec.fieldName(i).toUpper();
-    m_fixedText.fill(false, rec.count());
-    for (int c : fixedTextColumns(rec))
-        m_fixedText[c] = true;
+    return true;
+}
+
+bool Dataset::open(Transaction &tx)
+{
+    close();
+    if (!m_connection || tx.connection() != m_connection) {
+        DbError e = DbError::fromMessage(QStringLiteral("El conjunto de datos y la unidad de trabajo no son "
+                                                        "de la misma conexión."));
+        e.statement = m_sql;
+        tx.fail(e);
+        return false;
+    }
+    return openIn(tx, true);
+}
+
+bool Dataset::openIn(Transaction &tx, bool all)
+{
+    emit beforeFetch();
+    if (!m_statement || !m_statement->isPrepared())
+        m_statement = std::make_unique<Statement>(*m_connection);
+    const bool ready =
+        (m_statement->isPrepared() || m_statement->prepare(m_sql, tx)) && m_statement->open(tx, m_params);
+    if (!ready) {
+        tx.fail(m_statement->error());
+        m_statement.reset();
+        emit afterFetch();
+        return false;
+    }
+    m_columns = m_statement->columns();
+    for (const auto &c : std::as_const(m_columns))
+        m_fields << c.name;
     m_open = true;
-    fetchPacket(m_packet);
+    m_reading = true;
+    m_fetchFailed = false;
+    fetchPacket(all ? 0 : m_packet, tx);
     emit afterFetch();
     emit rowsChanged();
     moveTo(m_rows.empty() ? -1 : 0);
@@ -115,9 +176,12 @@ bool Dataset::open()
 
 void Dataset::close()
 {
-    m_cursor.reset();
+    endReading();
     m_open = false;
+    m_fetchFailed = false;
+    m_columns.clear();
     m_fields.clear();
+    m_unknown.clear();
     m_rows.clear();
     m_deleted.clear();
     m_pos = -1;
@@ -126,16 +190,26 @@ void Dataset::close()
     m_editIndex = -1;
 }
 
+void Dataset::endReading()
+{
+    if (m_statement)
+        m_statement->close();
+    m_reading = false;
+    // The read-only transaction of a list ends with its last row; what failed is reported now.
+    if (m_readTx) {
+        m_readTx->commit();
+        m_readTx.reset();
+    }
+}
+
 bool Dataset::execute()
 {
-    if (!m_connection)
-        return false;
-    QSqlQuery q(m_connection->db());
-    if (!prepareAndBind(q, m_sql, m_params) || !q.exec()) {
-        reportError(DbError::fromSql(q.lastError(), m_sql, m_connection->name()));
-        return false;
-    }
-    return true;
+    return m_connection && m_connection->exec(m_sql, m_params);
+}
+
+bool Dataset::execute(Transaction &tx)
+{
+    return m_connection && m_connection->exec(m_sql, m_params, &tx);
 }
 
 bool Dataset::refresh()
@@ -148,34 +222,47 @@ bool Dataset::refresh()
     return true;
 }
 
-bool Dataset::fetchPacket(int count)
+Dataset::Row Dataset::newRow()
 {
-    if (!m_cursor)
+    Row r;
+    r.values.resize(m_fields.size());
+    r.original.resize(m_fields.size());
+    r.id = m_nextId++;
+    return r;
+}
+
+bool Dataset::fetchPacket(int count, Transaction &tx)
+{
+    if (!m_reading)
         return false;
     int n = 0;
-    const int columns = int(m_fields.size());
     while (count <= 0 || n < count) {
-        if (!m_cursor->next()) {
-            m_cursor.reset();
-            break;
+        const Statement::Fetched f = m_statement->fetch();
+        if (f == Statement::Fetched::Row) {
+            Row r = newRow();
+            r.values = m_statement->row();
+            r.original = r.values;
+            m_rows.push_back(std::move(r));
+            ++n;
+            continue;
         }
-        Row r;
-        r.values.resize(columns);
-        for (int c = 0; c < columns; ++c)
-            r.values[c] = fetchedValue(*m_cursor, c, m_fixedText[c]);
-        r.original = r.values;
-        m_rows.push_back(std::move(r));
-        ++n;
+        if (f == Statement::Fetched::Failed) {
+            m_fetchFailed = true;
+            tx.fail(m_statement->error());
+        }
+        endReading();
+        break;
     }
     return n > 0;
 }
 
 bool Dataset::fetchMore()
 {
-    if (!m_cursor)
+    // Only a list read in its own transaction is left half read.
+    if (!m_reading || !m_readTx)
         return false;
     emit beforeFetch();
-    const bool got = fetchPacket(m_packet);
+    const bool got = fetchPacket(m_packet, *m_readTx);
     emit afterFetch();
     if (got)
         emit rowsChanged();
@@ -184,10 +271,10 @@ bool Dataset::fetchMore()
 
 void Dataset::fetchAll()
 {
-    if (!m_cursor)
+    if (!m_reading || !m_readTx)
         return;
     emit beforeFetch();
-    const bool got = fetchPacket(0);
+    const bool got = fetchPacket(0, *m_readTx);
     emit afterFetch();
     if (got)
         emit rowsChanged();
@@ -312,18 +399,6 @@ int Dataset::fieldIndex(const QString &name) const
     return int(m_fields.indexOf(name.toUpper()));
 }
 
-int Dataset::addField(const QString &name)
-{
-    m_fields << name.toUpper();
-    for (auto &r : m_rows) {
-        r.values.resize(m_fields.size());
-        r.original.resize(m_fields.size());
-    }
-    m_editBuffer.values.resize(m_fields.size());
-    m_editBuffer.original.resize(m_fields.size());
-    return int(m_fields.size()) - 1;
-}
-
 QVariant Dataset::value(const QString &field) const
 {
     const int c = fieldIndex(field);
@@ -373,9 +448,7 @@ void Dataset::insert()
 {
     if (m_state != State::Browse && !post())
         return;
-    m_editBuffer = Row{};
-    m_editBuffer.values.resize(m_fields.size());
-    m_editBuffer.original.resize(m_fields.size());
+    m_editBuffer = newRow();
     m_editBuffer.status = RowStatus::Inserted;
     m_editIndex = std::max(m_pos, 0);
     m_state = State::Insert;
@@ -392,12 +465,17 @@ void Dataset::append()
 
 void Dataset::setValue(const QString &field, const QVariant &value)
 {
+    const int c = fieldIndex(field);
+    if (c < 0) {
+        // Kept so that the next apply is refused instead of silently storing the row without it.
+        if (!m_unknown.contains(field.toUpper()))
+            m_unknown << field.toUpper();
+        return;
+    }
     if (m_state == State::Browse)
         edit();
-    int c = fieldIndex(field);
-    if (c < 0)
-        c = addField(field);
-    m_editBuffer.values[c] = value;
+    if (m_state != State::Browse)
+        m_editBuffer.values[c] = value;
 }
 
 bool Dataset::post()
@@ -471,107 +549,197 @@ void Dataset::cancelUpdates()
         kept.push_back(std::move(r));
     }
     for (auto &r : m_deleted) {
+        r.values = r.original;
         r.status = RowStatus::Unchanged;
         kept.push_back(std::move(r));
     }
     m_rows = std::move(kept);
     m_deleted.clear();
+    m_unknown.clear();
     emit rowsChanged();
     moveTo(-2);
     moveTo(m_rows.empty() ? -1 : 0);
 }
 
-bool Dataset::applyRow(QSqlDatabase &db, const Target &target, const Row &row, QString *statement,
-                       QSqlError *err) const
+// ---- applying the pending changes ---------------------------------------------------------------------
+
+DbError Dataset::refusal(const QString &message) const
 {
-    const QString &table = target.table;
-    const QSqlRecord &tableRec = target.columns;
-    const QStringList &keys = target.keys;
-    auto writable = [&](const QString &f) {
-        return tableRec.indexOf(f) >= 0 && !m_readOnly.contains(f, Qt::CaseInsensitive);
+    DbError e = DbError::fromMessage(message, DbError::Kind::Refused);
+    e.statement = m_sql;
+    e.connection = m_connection ? m_connection->name() : QString();
+    e.dataset = objectName();
+    e.table = updateTable();
+    return e;
+}
+
+bool Dataset::resolveTarget(Transaction &tx, Target &t) const
+{
+    const QString who = objectName().isEmpty() ? m_sql : objectName();
+    if (!m_unknown.isEmpty()) {
+        tx.fail(refusal(QStringLiteral("No se grabó nada: %1 no tiene el campo %2.")
+                            .arg(who, m_unknown.join(QStringLiteral(", ")))));
+        return false;
+    }
+    t.table = updateTable();
+    if (t.table.isEmpty()) {
+        tx.fail(refusal(QStringLiteral("No se grabó nada: no se sabe en qué tabla grabar los cambios de %1; "
+                                       "su consulta no lee de una sola tabla.")
+                            .arg(who)));
+        return false;
+    }
+    t.info = m_connection->table(t.table, tx);
+    if (!t.info) {
+        if (!tx.failed())
+            tx.fail(refusal(QStringLiteral("No se grabó nada: la tabla %1 no existe.").arg(t.table)));
+        return false;
+    }
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const auto &col = m_columns[c];
+        const bool source = col.relation == t.table && t.info->columns.contains(col.field);
+        t.sourceOf << (source ? col.field : QString());
+        t.columnOf << (source && !m_readOnly.contains(m_fields[c]) ? col.field : QString());
+    }
+    // A change that would not reach the table is refused rather than lost.
+    auto unwritten = [&](const Row &r) {
+        for (int c = 0; c < m_fields.size(); ++c)
+            if (t.columnOf[c].isEmpty() && !m_readOnly.contains(m_fields[c]) &&
+                (r.status == RowStatus::Inserted ? !r.values[c].isNull()
+                                                 : !sameValue(r.values[c], r.original[c])))
+                return m_fields[c];
+        return QString();
     };
-    QVariantMap params;
-    QString where;
-    auto addWhere = [&](const QStringList &fields) {
-        QStringList parts;
-        for (const QString &f : fields) {
-            const int c = fieldIndex(f);
-            if (c < 0)
-                continue;
-            const QVariant &v = row.original[c];
-            if (v.isNull()) {
-                parts << f + QStringLiteral(" IS NULL");
-            } else {
-                parts << QStringLiteral("%1 = :k%2").arg(f).arg(c);
-                params.insert(QStringLiteral("k%1").arg(c), v);
-            }
+    bool needsKey = !m_deleted.empty();
+    for (const Row &r : m_rows) {
+        if (r.status == RowStatus::Unchanged)
+            continue;
+        needsKey = needsKey || r.status == RowStatus::Modified;
+        const QString field = unwritten(r);
+        if (!field.isEmpty()) {
+            tx.fail(
+                refusal(QStringLiteral("No se grabó nada: el campo %1 de %2 no es una columna de la tabla "
+                                       "%3.")
+                            .arg(field, who, t.table)));
+            return false;
         }
-        where = parts.join(QStringLiteral(" AND "));
+    }
+    t.keys = m_keys.isEmpty() ? t.info->primaryKey : m_keys;
+    if (!needsKey)
+        return true;
+    if (t.keys.isEmpty()) {
+        tx.fail(refusal(QStringLiteral("No se grabó nada: la tabla %1 no tiene llave primaria y %2 no dice "
+                                       "qué columnas identifican cada registro.")
+                            .arg(t.table, who)));
+        return false;
+    }
+    for (const QString &k : std::as_const(t.keys)) {
+        int index = -1;
+        for (int c = 0; c < m_fields.size() && index < 0; ++c)
+            if (t.sourceOf[c] == k || (!m_keys.isEmpty() && m_fields[c] == k && !t.sourceOf[c].isEmpty()))
+                index = c;
+        if (index < 0) {
+            tx.fail(
+                refusal(QStringLiteral("No se grabó nada: la consulta de %1 no trae la columna llave %2 de "
+                                       "la tabla %3.")
+                            .arg(who, k, t.table)));
+            return false;
+        }
+        t.keyFields << index;
+    }
+    return true;
+}
+
+bool Dataset::applyRow(Transaction &tx, const Target &t, const Row &row, DbError *failure) const
+{
+    QVariantMap params;
+    QStringList where;
+    auto match = [&](int c) {
+        const QVariant &v = row.original[c];
+        if (v.isNull()) {
+            where << t.sourceOf[c] + QStringLiteral(" IS NULL");
+        } else {
+            where << QStringLiteral("%1 = :o%2").arg(t.sourceOf[c]).arg(c);
+            params.insert(QStringLiteral("o%1").arg(c), v);
+        }
     };
     QString sql;
     if (row.status == RowStatus::Inserted) {
         QStringList cols, vals;
         for (int c = 0; c < m_fields.size(); ++c) {
-            if (!writable(m_fields[c]) || row.values[c].isNull())
+            if (t.columnOf[c].isEmpty() || row.values[c].isNull())
                 continue;
-            cols << m_fields[c];
+            cols << t.columnOf[c];
             vals << QStringLiteral(":v%1").arg(c);
             params.insert(QStringLiteral("v%1").arg(c), row.values[c]);
         }
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(table, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
+        sql = cols.isEmpty()
+                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t.table)
+                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(t.table, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
     } else {
-        QStringList whereFields = keys;
-        if (whereFields.isEmpty()) {
-            for (const QString &f : m_fields)
-                if (writable(f) && tableRec.field(f).metaType().id() != QMetaType::QByteArray)
-                    whereFields << f;
-        }
-        addWhere(whereFields);
+        for (int c : t.keyFields)
+            match(c);
         if (row.status == RowStatus::Deleted) {
-            sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where);
+            sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, where.join(QStringLiteral(" AND ")));
         } else {
             QStringList sets;
             for (int c = 0; c < m_fields.size(); ++c) {
-                if (!writable(m_fields[c]) || sameValue(row.values[c], row.original[c]))
+                if (t.columnOf[c].isEmpty() || sameValue(row.values[c], row.original[c]))
                     continue;
-                sets << QStringLiteral("%1 = :v%2").arg(m_fields[c]).arg(c);
+                sets << QStringLiteral("%1 = :v%2").arg(t.columnOf[c]).arg(c);
                 params.insert(QStringLiteral("v%1").arg(c), row.values[c]);
+                // What the column held when read: changed since by someone else, the row is not found.
+                if (!t.keyFields.contains(c) && !m_columns[c].blob)
+                    match(c);
             }
             if (sets.isEmpty())
                 return true;
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                      .arg(table, sets.join(QStringLiteral(", ")), where);
+                      .arg(t.table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
         }
     }
-    *statement = sql;
-    QSqlQuery q(db);
-    if (!prepareAndBind(q, sql, params) || !q.exec()) {
-        *err = q.lastError();
+    const auto s = m_connection->prepared(sql, tx);
+    if (!s->isPrepared() || !s->execute(tx, params)) {
+        *failure = s->error();
         return false;
     }
-    if (row.status != RowStatus::Inserted && q.numRowsAffected() == 0) {
-        *err = QSqlError(QString(), QStringLiteral("Registro no encontrado o modificado por otro usuario."),
-                         QSqlError::StatementError);
-        return false;
+    const qint64 touched = row.status == RowStatus::Inserted ? 1 : s->affectedRows();
+    if (touched == 1)
+        return true;
+    if (touched == 0) {
+        *failure = DbError::fromMessage(
+            QStringLiteral(
+                "Otro usuario modificó o borró este registro de la tabla %1 después de leerlo; no se "
+                "grabó el cambio. Vuelva a consultarlo.")
+                .arg(t.table),
+            DbError::Kind::Changed);
+    } else {
+        *failure =
+            DbError::fromMessage(QStringLiteral("No se grabó nada: el cambio de un registro de la tabla %1 "
+                                                "tocaría %2 registros; revise las columnas llave.")
+                                     .arg(t.table)
+                                     .arg(touched),
+                                 DbError::Kind::Refused);
     }
-    return true;
+    failure->statement = sql;
+    failure->connection = m_connection->name();
+    return false;
 }
 
-void Dataset::describeApply(QSqlDatabase &, const Target &target, const Row &row, DbError &e) const
+void Dataset::describe(const Target &t, const Row &row, int index, DbError &e) const
 {
     e.change = row.status == RowStatus::Deleted    ? DbError::Change::Delete
                : row.status == RowStatus::Inserted ? DbError::Change::Insert
                                                    : DbError::Change::Update;
     e.dataset = objectName();
-    e.table = target.table;
+    e.table = t.table;
     e.fields = m_fields;
-    e.keyFields = target.keys;
-    const QSqlRecord &tableRec = target.columns;
-    for (const QString &f : m_fields) {
-        const int i = tableRec.indexOf(f);
-        if (i >= 0 && tableRec.field(i).requiredStatus() == QSqlField::Required)
-            e.requiredFields << f;
+    e.keyFields = t.keys;
+    e.row = index;
+    for (int c = 0; c < m_fields.size(); ++c) {
+        e.rowValues.insert(m_fields[c], row.values[c]);
+        if (!t.columnOf[c].isEmpty() && t.info->required.contains(t.columnOf[c]))
+            e.requiredFields << m_fields[c];
     }
 }
 
@@ -579,66 +747,93 @@ int Dataset::applyUpdates(ApplyMode mode)
 {
     if (m_state != State::Browse)
         post();
-    if (changeCount() == 0 || !m_connection)
+    if (changeCount() == 0 && m_unknown.isEmpty())
         return 0;
-    QSqlDatabase db = m_connection->db();
-    // The table's columns and key are read once per apply, not once per row.
-    const Target target{updateTable(), db.record(updateTable()), keyFields()};
-    if (!db.transaction()) {
-        reportError(DbError::fromSql(db.lastError(), QString(), m_connection->name()));
-        return changeCount();
-    }
-    // Deletions first, so that a row deleted and inserted again with the same key goes through.
-    std::vector<std::pair<bool, int>> order; // (deleted list?, index)
-    for (int i = 0; i < int(m_deleted.size()); ++i)
-        order.emplace_back(true, i);
-    for (int i = 0; i < recordCount(); ++i)
-        if (m_rows[i].status != RowStatus::Unchanged)
-            order.emplace_back(false, i);
+    if (!m_connection)
+        return std::max(changeCount(), 1);
+    int failures = 0;
+    const bool stored = runUnit(*m_connection, [&](Transaction &tx) {
+        failures = applyUpdates(tx, mode);
+        return failures == 0 || mode == ApplyMode::KeepSuccesses;
+    });
+    return stored ? failures : std::max(failures, 1);
+}
 
-    std::vector<std::pair<bool, int>> done;
-    int errors = 0;
-    for (const auto &[isDeleted, i] : order) {
-        const Row &r = isDeleted ? m_deleted[i] : m_rows[i];
-        QString stmt;
-        QSqlError err;
-        if (applyRow(db, target, r, &stmt, &err)) {
-            done.emplace_back(isDeleted, i);
-            continue;
-        }
-        ++errors;
-        DbError e = DbError::fromSql(err, stmt, m_connection->name());
-        e.row = isDeleted ? -1 : i;
-        for (int c = 0; c < m_fields.size(); ++c)
-            e.rowValues.insert(m_fields[c], r.values[c]);
-        describeApply(db, target, r, e);
-        if (mode == ApplyMode::StopAtFirstError) {
-            db.rollback();
-            reportError(e);
-            return errors;
-        }
-        reportError(e);
+int Dataset::applyUpdates(Transaction &tx, ApplyMode mode)
+{
+    if (m_state != State::Browse)
+        post();
+    // A change to a field the statement lacks is refused even when it left nothing else pending.
+    if (changeCount() == 0 && m_unknown.isEmpty())
+        return 0;
+    if (!m_connection || tx.connection() != m_connection) {
+        tx.fail(
+            refusal(QStringLiteral("No se grabó nada: el conjunto de datos y la unidad de trabajo no son de "
+                                   "la misma conexión.")));
+        return std::max(changeCount(), 1);
     }
-    if (!db.commit()) {
-        const DbError e = DbError::fromSql(db.lastError(), QString(), m_connection->name());
-        db.rollback();
-        reportError(e);
-        return changeCount();
-    }
-    // Written rows become the new originals; deleted ones are gone for good.
-    std::vector<int> deletedDone;
-    for (const auto &[isDeleted, i] : done) {
-        if (isDeleted) {
-            deletedDone.push_back(i);
-        } else {
-            m_rows[i].original = m_rows[i].values;
-            m_rows[i].status = RowStatus::Unchanged;
+    Target target;
+    if (!resolveTarget(tx, target))
+        return std::max(changeCount(), 1);
+
+    // Deletions first, so that a row deleted and inserted again with the same key goes through.
+    std::vector<std::pair<quint64, QVector<QVariant>>> written;
+    std::vector<quint64> deleted;
+    int failures = 0;
+    auto one = [&](const Row &r, int index) {
+        DbError e;
+        if (applyRow(tx, target, r, &e)) {
+            if (r.status == RowStatus::Deleted)
+                deleted.push_back(r.id);
+            else
+                written.emplace_back(r.id, r.values);
+            return true;
+        }
+        ++failures;
+        describe(target, r, index, e);
+        // A statement that touched several rows cannot be undone alone: the whole unit fails.
+        if (mode == ApplyMode::StopAtFirstError || e.kind == DbError::Kind::Refused)
+            tx.fail(e);
+        else
+            tx.defer(e);
+        return mode == ApplyMode::KeepSuccesses && e.kind != DbError::Kind::Refused;
+    };
+    bool go = true;
+    for (const Row &r : m_deleted)
+        if (!(go = one(r, -1)))
+            break;
+    for (int i = 0; go && i < recordCount(); ++i)
+        if (m_rows[i].status != RowStatus::Unchanged)
+            go = one(m_rows[i], i);
+
+    // The rows count as written only once the unit commits; a rollback leaves them pending.
+    QPointer<Dataset> self(this);
+    tx.onCommit([self, written, deleted] {
+        if (self)
+            self->written(written, deleted);
+    });
+    return failures;
+}
+
+void Dataset::written(const std::vector<std::pair<quint64, QVector<QVariant>>> &rows,
+                      const std::vector<quint64> &deleted)
+{
+    for (const auto &[id, values] : rows) {
+        for (Row &r : m_rows) {
+            if (r.id != id)
+                continue;
+            r.original = values;
+            // Changed again after it was written inside the unit: still pending.
+            r.status = r.values == values ? RowStatus::Unchanged : RowStatus::Modified;
+            break;
         }
     }
-    std::sort(deletedDone.rbegin(), deletedDone.rend());
-    for (int i : deletedDone)
-        m_deleted.erase(m_deleted.begin() + i);
-    return errors;
+    m_deleted.erase(std::remove_if(m_deleted.begin(), m_deleted.end(),
+                                   [&](const Row &r) {
+                                       return std::find(deleted.begin(), deleted.end(), r.id) !=
+                                              deleted.end();
+                                   }),
+                    m_deleted.end());
 }
 
 } // namespace kelvaro::data

@@ -1,24 +1,39 @@
 #pragma once
 
 #include <QObject>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <QVector>
 #include <memory>
 #include <vector>
 
+#include "platform/data/connection.h"
+#include "platform/data/statement.h"
 #include "platform/types/money.h"
 
 namespace kelvaro::data {
 
-class Connection;
+class Transaction;
 struct DbError;
 
 // The rows of one statement held in memory: fetched in packets, navigated, located, edited, inserted
-// and deleted locally, and written back by applyUpdates() in one transaction. Every failure goes to the
-// data layer's error handler.
+// and deleted locally, and written back by applyUpdates(). Every failure goes to the data layer's error
+// handler (after the unit of work ends, for work done inside one).
+//
+// Reading: open() reads in a read-only transaction of its own that ends as soon as the last row is in,
+// and that never holds back the engine's garbage collection while a list waits half read. open(tx) reads
+// inside a unit of work, all rows at once. A failure while fetching is reported; the rows before it stay
+// and fetchFailed() tells that the list is incomplete.
+//
+// Writing: applyUpdates() writes to one table: the one setUpdateTable() names, or else the one table
+// every column of the statement comes from. Each row's statement names the row by its key (the table's
+// primary key, or setKeyFields()) and, for an update, by the values the changed columns had when read, so
+// a row another user changed or deleted since then is reported as a conflict and nothing of it is
+// overwritten. It must touch exactly one row. The apply is refused, with nothing written, when the table
+// is not certain, a key column is not in the statement, or a change went to a field the statement does not
+// have or to a column that cannot be written (declare computed or joined columns with setReadOnlyFields()).
 class Dataset : public QObject
 {
     Q_OBJECT
@@ -32,7 +47,7 @@ public:
     explicit Dataset(Connection *connection = nullptr, QObject *parent = nullptr);
     ~Dataset() override;
 
-    void setConnection(Connection *c) { m_connection = c; }
+    void setConnection(Connection *c);
     Connection *connection() const { return m_connection; }
 
     // The statement, with ":name" parameters. Setting it closes the dataset.
@@ -48,26 +63,30 @@ public:
     static void setDefaultPacketRecords(int n);
     static int defaultPacketRecords();
 
-    // Where applyUpdates() writes; taken from the statement's first FROM table and the table's primary key
-    // when not set.
-    void setUpdateTable(const QString &table) { m_table = table; }
+    // Where applyUpdates() writes (see above).
+    void setUpdateTable(const QString &table) { m_table = table.toUpper(); }
     QString updateTable() const;
-    void setKeyFields(const QStringList &fields) { m_keys = fields; }
-    QStringList keyFields() const;
+    // The columns that name a row; the table's primary key when not set.
+    void setKeyFields(const QStringList &fields);
+    QStringList keyFields() const { return m_keys; }
     // Columns that are read but never written back (computed or joined columns).
-    void setReadOnlyFields(const QStringList &fields) { m_readOnly = fields; }
+    void setReadOnlyFields(const QStringList &fields);
 
     bool open();
+    bool open(Transaction &tx);
     void close();
     bool isOpen() const { return m_open; }
     // Runs a statement that returns no rows (insert, update, delete, execute procedure) with the params.
     bool execute();
+    bool execute(Transaction &tx);
     bool refresh();
 
     // Fetches the next packet; false when nothing more came.
     bool fetchMore();
     void fetchAll();
-    bool allFetched() const { return !m_cursor; }
+    bool allFetched() const { return !m_reading; }
+    // A fetch failed: the rows before the failure are here, the rest are not.
+    bool fetchFailed() const { return m_fetchFailed; }
 
     int recordCount() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
@@ -97,7 +116,8 @@ public:
     QVariantMap rowValues(int row) const;
     RowStatus rowStatus(int row) const;
 
-    // Editing: edit()/insert()/append() then setValue(), then post() or cancel().
+    // Editing: edit()/insert()/append() then setValue(), then post() or cancel(). A field the statement
+    // does not have is not added: the next apply is refused naming it.
     State state() const { return m_state; }
     void edit();
     void insert(); // a new row before the current one
@@ -109,8 +129,12 @@ public:
 
     // Pending changes: modified, inserted and deleted rows not yet written.
     int changeCount() const;
-    // Writes the pending changes in one transaction. Returns the number of failing rows (0 = all written).
+    // Writes the pending changes in a unit of work of its own. Returns the number of failing rows
+    // (0 = all written).
     int applyUpdates(ApplyMode mode = ApplyMode::StopAtFirstError);
+    // Writes the pending changes inside the caller's unit: they count as written once it commits, and stay
+    // pending when it rolls back. Returns the number of failing rows; a refusal counts every change.
+    int applyUpdates(Transaction &tx, ApplyMode mode = ApplyMode::StopAtFirstError);
     void cancelUpdates();
 
 signals:
@@ -126,22 +150,23 @@ private:
         QVector<QVariant> values;
         QVector<QVariant> original;
         RowStatus status = RowStatus::Unchanged;
+        quint64 id = 0;
     };
+    struct Target;
 
-    bool fetchPacket(int count);
+    bool openIn(Transaction &tx, bool all);
+    bool fetchPacket(int count, Transaction &tx);
+    void endReading();
     void moveTo(int index);
-    struct Target
-    {
-        QString table;
-        QSqlRecord columns;
-        QStringList keys;
-    };
-    bool applyRow(QSqlDatabase &db, const Target &target, const Row &row, QString *statement,
-                  QSqlError *err) const;
-    void describeApply(QSqlDatabase &db, const Target &target, const Row &row, DbError &e) const;
-    int addField(const QString &name);
+    Row newRow();
+    bool resolveTarget(Transaction &tx, Target &target) const;
+    DbError refusal(const QString &message) const;
+    bool applyRow(Transaction &tx, const Target &target, const Row &row, DbError *failure) const;
+    void describe(const Target &target, const Row &row, int index, DbError &e) const;
+    void written(const std::vector<std::pair<quint64, QVector<QVariant>>> &rows,
+                 const std::vector<quint64> &deleted);
 
-    Connection *m_connection = nullptr;
+    QPointer<Connection> m_connection;
     QString m_sql;
     QVariantMap m_params;
     int m_packet;
@@ -149,11 +174,16 @@ private:
     QStringList m_keys;
     QStringList m_readOnly;
     bool m_open = false;
-    std::unique_ptr<QSqlQuery> m_cursor;
+    std::unique_ptr<Statement> m_statement;
+    std::unique_ptr<Transaction> m_readTx;
+    bool m_reading = false;
+    bool m_fetchFailed = false;
+    QVector<Statement::Column> m_columns;
     QStringList m_fields;
-    QVector<bool> m_fixedText;
+    QStringList m_unknown;
     std::vector<Row> m_rows;
     std::vector<Row> m_deleted;
+    quint64 m_nextId = 1;
     int m_pos = -1;
     bool m_eof = true;
     bool m_bof = true;

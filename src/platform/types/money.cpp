@@ -7,6 +7,13 @@ namespace kelvaro {
 namespace {
 __extension__ typedef __int128 i128;
 
+// Amounts read from the database are Money; callers that want their text or a double get it exactly.
+const bool convertible = [] {
+    QMetaType::registerConverter<Money, QString>(&Money::toPlainString);
+    QMetaType::registerConverter<Money, double>(&Money::toDouble);
+    return true;
+}();
+
 int64_t pow10(int n)
 {
     int64_t r = 1;
