@@ -92,10 +92,20 @@ fail() { # location script output
   echo "Error al crear $loc" >&2
   if [ -n "$line" ]; then
     awk -v after="$line" '
+      BEGIN { term = ";" }
       /^-- archivo: / { file = substr($0, 13) }
-      NR > after && !started && ($0 ~ /^[[:space:]]*$/ || $0 ~ /^[[:space:]]*--/) { next }
-      NR > after { if (!started) print "en " (file ? file : "la creación de la base de datos") ", sentencia:"; started = 1; print "  " $0 }
-      NR > after && ($0 ~ /;[[:space:]]*$/ || $0 ~ /\^[[:space:]]*$/) { exit }' "$script" >&2
+      # The terminator in force: SET TERM changes it around procedures and triggers.
+      toupper($1) == "SET" && toupper($2) == "TERM" { term = $3; next }
+      NR <= after { next }
+      !started && ($0 ~ /^[[:space:]]*$/ || $0 ~ /^[[:space:]]*--/) { next }
+      {
+        if (!started) print "en " (file ? file : "la creación de la base de datos") ", sentencia:"
+        started = 1
+        print "  " $0
+        t = $0
+        sub(/[[:space:]]+$/, "", t)
+        if (substr(t, length(t) - length(term) + 1) == term) exit
+      }' "$script" >&2
   fi
   grep -v '^After line' "$output" | sed 's/^/  /' >&2
   remove_database "$loc"

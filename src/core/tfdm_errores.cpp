@@ -17,46 +17,6 @@ using kelvaro::data::DbError;
 
 namespace {
 
-// The kinds of failure the user gets a plain explanation for. Firebird reports them by SQLCODE; where one
-// code covers several kinds, its message tells them apart.
-enum class Clase {
-    Otra,
-    Duplicado,
-    Foranea,
-    MaestroConDetalles,
-    Obligatorio,
-    Credenciales,
-    Archivo,
-    Servidor
-};
-
-Clase clase(const DbError &e)
-{
-    const QString &m = e.message;
-    switch (e.sqlCode) {
-    case -803:
-        return Clase::Duplicado;
-    case -530:
-        // Deleting a master that still has detail rows, or a row pointing to a master that is missing.
-        if (e.change == DbError::Change::Delete &&
-            m.contains(QLatin1String("Foreign key references are present")))
-            return Clase::MaestroConDetalles;
-        return Clase::Foranea;
-    case -625:
-        return m.contains(QLatin1String("\"*** null ***\"")) ? Clase::Obligatorio : Clase::Otra;
-    case -902:
-        if (m.contains(QLatin1String("Your user name and password are not defined")))
-            return Clase::Credenciales;
-        if (m.contains(QLatin1String("I/O error")))
-            return Clase::Archivo;
-        if (m.contains(QLatin1String("Unable to complete network request")))
-            return Clase::Servidor;
-        return Clase::Otra;
-    default:
-        return Clase::Otra;
-    }
-}
-
 // The text between the double quote that follows `after` (or the first one, when after is empty) and the
 // next double quote; empty when there is none.
 QString entreComillas(const QString &m, const QString &after = QString())
@@ -113,10 +73,9 @@ void Tfdm::ManejarErrorDatos(const DbError &e)
         ENoManejada(e);
         return;
     }
-    // What a client dataset would have refused itself before sending (an empty required column, a master
-    // deleted with its details) is explained as such; the rest as the server's refusal of the row.
-    const Clase c = clase(e);
-    if (c == Clase::Obligatorio || c == Clase::MaestroConDetalles)
+    // What a client dataset would have refused itself before sending (an empty required column) is
+    // explained as such; the rest, a master deleted with its details included, as the server's refusal.
+    if (e.kind == DbError::Kind::Required)
         ManejarClientError(e);
     else
         ManejarError(e, OrigenError::Proveedor);
@@ -158,21 +117,35 @@ void Tfdm::ManejarError(const DbError &e, OrigenError origen)
 
 QString Tfdm::texto_error(const DbError &e, OrigenError origen)
 {
+    using Kind = DbError::Kind;
     const QString &m = e.message;
-    const Clase c = clase(e);
+    // Failures of the shared server and connection read the same whatever their origin.
+    switch (e.kind) {
+    case Kind::Conflict:
+        return QStringLiteral("Otro usuario está modificando los mismos datos. No se grabó nada; intente de "
+                              "nuevo en un momento.");
+    case Kind::LostConnection:
+        return QStringLiteral(
+            "Se perdió la conexión con la base de datos. Salga del programa y vuelva a entrar.");
+    case Kind::Charset:
+        return QStringLiteral("Hay texto con caracteres que la base de datos no puede guardar. ") + m;
+    default:
+        break;
+    }
     switch (origen) {
     case OrigenError::Proveedor:
-        if (c == Clase::Duplicado)
+        // The engine's texts of these refusals are long; a message shorter than that is shown as it is.
+        if (m.size() < 38)
+            return m;
+        if (e.kind == Kind::Duplicate)
             return QStringLiteral("Ya existe el registro en la tabla ") + nombreTabla(e) + QLatin1Char(' ') +
                    m;
-        if (c == Clase::Foranea || c == Clase::MaestroConDetalles)
+        if (e.kind == Kind::ForeignKey)
             return QStringLiteral("Está borrando o insertando un registro en la tabla ") + nombreTabla(e) +
                    QStringLiteral(" que tiene una relación con otra tabla. ") + m;
         return m;
     case OrigenError::Cliente: {
-        if (c == Clase::MaestroConDetalles)
-            return QStringLiteral("Error. Borre antes los detalles dependientes del registro.");
-        if (c == Clase::Obligatorio) {
+        if (e.kind == Kind::Required) {
             QString lista;
             for (const QString &f : e.fields) {
                 if (!e.requiredFields.contains(f) || !e.rowValues.value(f).isNull())
@@ -183,7 +156,7 @@ QString Tfdm::texto_error(const DbError &e, OrigenError origen)
             }
             return QStringLiteral("Los campos ") + lista + QStringLiteral(" son obligatorios.");
         }
-        if (c == Clase::Duplicado) {
+        if (e.kind == Kind::Duplicate) {
             QString lista;
             for (const QString &f : e.fields) {
                 if (!e.keyFields.contains(f))
@@ -199,14 +172,14 @@ QString Tfdm::texto_error(const DbError &e, OrigenError origen)
     case OrigenError::SinManejar:
         break;
     }
-    switch (c) {
-    case Clase::Credenciales:
+    switch (e.kind) {
+    case Kind::Login:
         return QStringLiteral("El nombre de Usuario o la clave son incorrectas.");
-    case Clase::Archivo:
+    case Kind::FileMissing:
         // Firebird quotes the operation ("open") before the file; the user needs the file.
         return QStringLiteral("No se encontró el archivo o la ruta ") +
                entreComillas(m, QStringLiteral("for file"));
-    case Clase::Servidor:
+    case Kind::ServerMissing:
         return QStringLiteral("No se encontró el equipo servidor con nombre ") + entreComillas(m);
     default:
         return QStringLiteral("Se presento el siguiente error: ") + m;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
+#include <ibase.h>
 
 #include "core/status_line.h"
 #include "core/tfmenserror.h"
@@ -44,12 +45,10 @@ std::shared_ptr<Shown> watchDialog()
     return shown;
 }
 
-// A failure as the data layer reports it.
-DbError fallo(int sqlCode, const QString &message, DbError::Change change = DbError::Change::None)
+// A failure as the data layer reports it: the engine's code (isc_ value) and message.
+DbError fallo(qint64 code, const QString &message, DbError::Change change = DbError::Change::None)
 {
-    DbError e;
-    e.sqlCode = sqlCode;
-    e.message = message;
+    DbError e = DbError::fromEngine({code}, {}, message);
     e.change = change;
     return e;
 }
@@ -129,6 +128,7 @@ TEST_F(ErrorHandler, TranslatesEachKindOfFailure)
                         "relación con otra tabla. ") +
                     m;
          }},
+        // The server refuses the delete (nothing on the client knows the details): the server's text.
         {"deleting a master with details",
          [&] {
              apply(modulo->ConGeneral, "CUsuarios", "SELECT * FROM USUARIO", [](Dataset &d) {
@@ -136,8 +136,11 @@ TEST_F(ErrorHandler, TranslatesEachKindOfFailure)
                  d.remove();
              });
          },
-         [](const QString &) {
-             return QStringLiteral("Error. Borre antes los detalles dependientes del registro.");
+         [](const QString &m) {
+             return QStringLiteral(
+                        "Está borrando o insertando un registro en la tabla Usuarios que tiene una "
+                        "relación con otra tabla. ") +
+                    m;
          }},
         {"required fields listed by description, two blanks before the end",
          [&] {
@@ -149,9 +152,9 @@ TEST_F(ErrorHandler, TranslatesEachKindOfFailure)
         {"wrong user or password",
          [&] {
              modulo->ManejarErrorDatos(
-                 fallo(-902, QStringLiteral("Your user name and password are not defined. Ask "
-                                            "your database administrator to set up a Firebird "
-                                            "login.")));
+                 fallo(isc_login, QStringLiteral("Your user name and password are not defined. Ask "
+                                                 "your database administrator to set up a Firebird "
+                                                 "login.")));
          },
          [](const QString &) { return QStringLiteral("El nombre de Usuario o la clave son incorrectas."); }},
         {"missing database file names the file, not the operation",
@@ -176,15 +179,66 @@ TEST_F(ErrorHandler, TranslatesEachKindOfFailure)
         {"a database failure of no known kind",
          [&] { modulo->Kelvaro->exec(QStringLiteral("SELECT * FROM NO_HAY_TAL_TABLA")); },
          [](const QString &m) { return QStringLiteral("Se presento el siguiente error: ") + m; }},
-        {"short apply message shown unchanged",
+        // The engine's texts of a duplicate key are long; one under 38 characters is shown as it is.
+        {"duplicate key with a 37-character message shown unchanged",
          [&] {
              modulo->ManejarErrorDatos(
-                 fallo(0, QStringLiteral("Registro bloqueado."), DbError::Change::Update));
+                 fallo(isc_unique_key_violation, QString(37, QLatin1Char('x')), DbError::Change::Insert));
          },
          [](const QString &m) { return m; }},
+        {"duplicate key with a 38-character message translated",
+         [&] {
+             DbError e =
+                 fallo(isc_unique_key_violation, QString(38, QLatin1Char('x')), DbError::Change::Insert);
+             e.dataset = QStringLiteral("CPrefijo");
+             modulo->ManejarErrorDatos(e);
+         },
+         [](const QString &m) { return QStringLiteral("Ya existe el registro en la tabla Prefijo ") + m; }},
         {"I/O message without quotes",
-         [&] { modulo->ManejarErrorDatos(fallo(-902, QStringLiteral("I/O error for file"))); },
+         [&] { modulo->ManejarErrorDatos(fallo(isc_io_error, QStringLiteral("I/O error for file"))); },
          [](const QString &) { return QStringLiteral("No se encontró el archivo o la ruta "); }},
+        {"another till holds the row",
+         [&] {
+             data::Connection otra(QStringLiteral("otra"));
+             otra.setDatabase(db.companyPath());
+             ASSERT_TRUE(otra.open());
+             data::Transaction retiene(otra);
+             ASSERT_TRUE(
+                 otra.exec(QStringLiteral("UPDATE PREFIJOS SET PREF_NOMBRE = 'B' WHERE PREF_PRE = 'PT'"), {},
+                           &retiene));
+             modulo->Kelvaro->setLockTimeout(1);
+             EXPECT_FALSE(modulo->Kelvaro->exec(
+                 QStringLiteral("UPDATE PREFIJOS SET PREF_NOMBRE = 'A' WHERE PREF_PRE = 'PT'")));
+         },
+         [](const QString &) {
+             return QStringLiteral(
+                 "Otro usuario está modificando los mismos datos. No se grabó nada; intente de "
+                 "nuevo en un momento.");
+         }},
+        {"text the character set cannot hold",
+         [&] {
+             modulo->Kelvaro->exec(
+                 QStringLiteral("UPDATE PREFIJOS SET PREF_NOMBRE = :n WHERE PREF_PRE = 'PT'"),
+                 {{QStringLiteral("n"), QStringLiteral("Precio en €")}});
+         },
+         [](const QString &m) {
+             return QStringLiteral("Hay texto con caracteres que la base de datos no puede guardar. ") + m;
+         }},
+        {"the connection was cut",
+         [&] {
+             data::Connection otra(QStringLiteral("otra"));
+             otra.setDatabase(db.companyPath());
+             ASSERT_TRUE(otra.open());
+             ASSERT_TRUE(otra.exec(QStringLiteral(
+                 "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION")));
+             modulo->Kelvaro->exec(
+                 QStringLiteral("UPDATE PREFIJOS SET PREF_NOMBRE = 'A' WHERE PREF_PRE = 'PT'"));
+         },
+         [](const QString &) {
+             return QStringLiteral(
+                 "Se perdió la conexión con la base de datos. Salga del programa y vuelva a "
+                 "entrar.");
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,7 +272,7 @@ TEST_F(ErrorHandler, ClientDuplicateKeyListsTheKey)
     data::setErrorHandler([&](const DbError &e) { capturado = e; });
     applyPrefix({{"TIDO_COD", 31}, {"PREF_PRE", "PT"}});
     data::setErrorHandler([this](const DbError &e) { modulo->ManejarErrorDatos(e); });
-    ASSERT_EQ(capturado.sqlCode, -803);
+    ASSERT_EQ(capturado.kind, DbError::Kind::Duplicate);
 
     auto shown = watchDialog();
     modulo->ManejarClientError(capturado);

@@ -1,8 +1,12 @@
+#include <functional>
 #include <gtest/gtest.h>
+#include <ibase.h>
 
+#include "data_fixture.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
+#include "platform/data/transaction.h"
 #include "support/testdb.h"
 
 using namespace kelvaro;
@@ -10,29 +14,8 @@ using data::Dataset;
 
 namespace {
 
-// A company database copy with one small table, and every failure of the data layer captured.
-class DatasetTest : public ::testing::Test
+class DatasetTest : public DataFixture
 {
-protected:
-    void SetUp() override
-    {
-        con = dbs.openCompany();
-        test::execOrFail(*con, QStringLiteral("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, "
-                                              "NOMBRE VARCHAR(40) NOT NULL, PRECIO NUMERIC(15,4))"));
-        for (int i = 1; i <= 5; ++i)
-            test::execOrFail(*con, QStringLiteral("INSERT INTO ITEMS VALUES (%1, 'item %1', %1.25)").arg(i));
-        data::setErrorHandler([this](const data::DbError &e) { errors.push_back(e); });
-    }
-    void TearDown() override { data::setErrorHandler(nullptr); }
-
-    int countRows(const QString &where = QString())
-    {
-        return con->scalar(QStringLiteral("SELECT COUNT(*) FROM ITEMS ") + where).toInt();
-    }
-
-    test::TestDatabases dbs;
-    std::unique_ptr<data::Connection> con;
-    std::vector<data::DbError> errors;
 };
 
 TEST_F(DatasetTest, FetchesInPacketsAndLocatesBeyondThem)
@@ -212,10 +195,6 @@ TEST_F(DatasetTest, HooksSurroundEveryFetchAndFailuresReachTheHandler)
     EXPECT_EQ(errors[0].statement, QStringLiteral("SELECT * FROM NO_EXISTE"));
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(DatasetTest, FixedLengthTextComesBackWithoutItsPadding)
 {
     test::execOrFail(
@@ -231,6 +210,274 @@ TEST_F(DatasetTest, FixedLengthTextComesBackWithoutItsPadding)
     ds.setValue(QStringLiteral("F"), QStringLiteral("S"));
     ds.post();
     EXPECT_EQ(ds.changeCount(), 0);
+}
+
+Money money(const char *text)
+{
+    return *Money::parse(QLatin1String(text));
+}
+
+// Amounts and rates go to the engine and come back without passing through binary floating point: the
+// engine's own text of what it stored is checked, and what the dataset reads back.
+TEST_F(DatasetTest, AmountsTravelExactlyBothWays)
+{
+    exec(QStringLiteral("CREATE TABLE MONTOS (ID INTEGER NOT NULL PRIMARY KEY, M4 NUMERIC(18,4), "
+                        "M2 NUMERIC(18,2), T6 NUMERIC(18,6))"));
+    struct Case
+    {
+        const char *name;
+        const char *column;
+        QVariant value;
+        const char *stored;
+    };
+    const std::vector<Case> cases = {
+        {"twelve digits and four decimals", "M4", QVariant::fromValue(money("912345678901.2345")),
+         "912345678901.2345"},
+        {"next to the edge of the 64-bit range", "M4", QVariant::fromValue(money("922337203685.4775")),
+         "922337203685.4775"},
+        {"the smallest step", "M4", QVariant::fromValue(money("0.0001")), "0.0001"},
+        {"the largest money value", "M4", QVariant::fromValue(Money::fromRaw(INT64_MAX)),
+         "922337203685477.5807"},
+        {"the smallest money value", "M4", QVariant::fromValue(Money::fromRaw(INT64_MIN)),
+         "-922337203685477.5808"},
+        {"exact text", "M4", QStringLiteral("-0.0001"), "-0.0001"},
+        // Fewer decimals in the column: halves are rounded away from zero.
+        {"1.005 into two decimals", "M2", QVariant::fromValue(money("1.005")), "1.01"},
+        {"2.675 into two decimals", "M2", QVariant::fromValue(money("2.675")), "2.68"},
+        {"-1.005 into two decimals", "M2", QVariant::fromValue(money("-1.005")), "-1.01"},
+        {"a double that reads 1.005", "M2", 1.005, "1.01"},
+        {"a rate with six decimals as text", "T6", QStringLiteral("4123.456789"), "4123.456789"},
+        {"a rate from a spin box", "T6", 4123.456789, "4123.456789"},
+        {"an integer", "T6", 7, "7.000000"},
+    };
+    int id = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString column = QLatin1String(c.column);
+        // Once as a parameter of a statement, once through a dataset's apply.
+        const int byStatement = ++id, byApply = ++id;
+        ASSERT_TRUE(con->exec(QStringLiteral("INSERT INTO MONTOS (ID, %1) VALUES (:id, :v)").arg(column),
+                              {{QStringLiteral("id"), byStatement}, {QStringLiteral("v"), c.value}}));
+        Dataset ds(con.get());
+        ds.setCommandText(QStringLiteral("SELECT * FROM MONTOS WHERE ID = :id"));
+        ds.setParam(QStringLiteral("id"), byApply);
+        ASSERT_TRUE(ds.open());
+        ds.append();
+        ds.setValue(QStringLiteral("ID"), byApply);
+        ds.setValue(column, c.value);
+        ds.post();
+        ASSERT_EQ(ds.applyUpdates(), 0);
+        for (int row : {byStatement, byApply}) {
+            const QVariantMap p{{QStringLiteral("id"), row}};
+            EXPECT_EQ(con->scalar(QStringLiteral("SELECT CAST(%1 AS VARCHAR(40)) FROM MONTOS WHERE ID = :id")
+                                      .arg(column),
+                                  p)
+                          .toString(),
+                      QLatin1String(c.stored));
+            const QVariant read =
+                con->scalar(QStringLiteral("SELECT %1 FROM MONTOS WHERE ID = :id").arg(column), p);
+            if (column == QLatin1String("T6"))
+                EXPECT_EQ(read.toString(), QLatin1String(c.stored));
+            else
+                EXPECT_EQ(read.value<Money>(), money(c.stored));
+        }
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+// Every type the tables use comes back as it went: dates, times, timestamps, text blobs, bytes, flags.
+TEST_F(DatasetTest, ValuesOfEveryTypeRoundTrip)
+{
+    exec(
+        QStringLiteral("CREATE TABLE TIPOS (ID INTEGER NOT NULL PRIMARY KEY, D DATE, H TIME, TS TIMESTAMP, "
+                       "TX BLOB SUB_TYPE TEXT, BY_ BLOB SUB_TYPE 0, B BOOLEAN, C CHAR(3), G BIGINT, F DOUBLE "
+                       "PRECISION)"));
+    const QString largo = QString(70000, QLatin1Char('a')) + QStringLiteral(" año");
+    const QVariantMap values{
+        {QStringLiteral("D"), QDate(2026, 2, 28)},
+        {QStringLiteral("H"), QTime(23, 59, 58, 123)},
+        {QStringLiteral("TS"), QDateTime(QDate(2026, 12, 31), QTime(8, 5, 0, 7))},
+        {QStringLiteral("TX"), largo},
+        {QStringLiteral("BY_"), QByteArray("\x00\xff\x10", 3)},
+        {QStringLiteral("B"), true},
+        {QStringLiteral("C"), QStringLiteral("ñ")},
+        {QStringLiteral("G"), qlonglong(-9007199254740993LL)},
+        {QStringLiteral("F"), 0.1},
+    };
+    Dataset ds(con.get());
+    ds.setCommandText(QStringLiteral("SELECT * FROM TIPOS"));
+    ASSERT_TRUE(ds.open());
+    ds.append();
+    ds.setValue(QStringLiteral("ID"), 1);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        ds.setValue(it.key(), it.value());
+    ds.post();
+    ASSERT_EQ(ds.applyUpdates(), 0);
+    ASSERT_TRUE(ds.refresh());
+    for (auto it = values.begin(); it != values.end(); ++it)
+        EXPECT_EQ(ds.value(it.key()), it.value()) << it.key().toStdString();
+    // The apply keys on the read values of changed columns: a blob does not stop an update.
+    ds.setValue(QStringLiteral("TX"), QStringLiteral("corto"));
+    ds.post();
+    EXPECT_EQ(ds.applyUpdates(), 0);
+    EXPECT_EQ(con->scalar(QStringLiteral("SELECT TX FROM TIPOS")).toString(), QStringLiteral("corto"));
+    EXPECT_TRUE(errors.empty());
+}
+
+// Till A reads a row, till B changes it and commits, till A applies its own change of the same column:
+// A is told, and B's value stays.
+TEST_F(DatasetTest, LostUpdateIsAConflictAndKeepsTheOtherTillsValue)
+{
+    Dataset a(con.get());
+    a.setObjectName(QStringLiteral("CItems"));
+    a.setCommandText(QStringLiteral("SELECT * FROM ITEMS WHERE ID = 2"));
+    ASSERT_TRUE(a.open());
+
+    auto b = otherTill();
+    ASSERT_TRUE(b->exec(QStringLiteral("UPDATE ITEMS SET PRECIO = 99 WHERE ID = 2")));
+
+    a.setValue(QStringLiteral("PRECIO"), QVariant::fromValue(money("5")));
+    a.post();
+    EXPECT_EQ(a.applyUpdates(), 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].kind, data::DbError::Kind::Changed);
+    EXPECT_TRUE(errors[0].message.contains(QStringLiteral("ITEMS")));
+    EXPECT_EQ(errors[0].dataset, QStringLiteral("CItems"));
+    EXPECT_EQ(con->scalar(QStringLiteral("SELECT PRECIO FROM ITEMS WHERE ID = 2")).value<Money>(),
+              money("99"));
+    EXPECT_EQ(a.changeCount(), 1) << "the change stays pending";
+
+    // A column B did not touch still goes through.
+    a.cancelUpdates();
+    ASSERT_TRUE(a.refresh());
+    a.setValue(QStringLiteral("NOMBRE"), QStringLiteral("renombrado"));
+    a.post();
+    ASSERT_TRUE(b->exec(QStringLiteral("UPDATE ITEMS SET PRECIO = 98 WHERE ID = 2")));
+    EXPECT_EQ(a.applyUpdates(), 0);
+    EXPECT_EQ(
+        con->scalar(QStringLiteral("SELECT NOMBRE || ' ' || CAST(PRECIO AS INTEGER) FROM ITEMS WHERE ID = 2"))
+            .toString(),
+        QStringLiteral("renombrado 98"));
+}
+
+// Whatever the apply cannot be certain of is refused before anything is written.
+TEST_F(DatasetTest, ApplyRefusesWhatItCannotWriteSafely)
+{
+    exec(QStringLiteral(
+        "CREATE TABLE VENTAS (FECHA DATE NOT NULL, CAJA INTEGER NOT NULL, TOTAL NUMERIC(18,4), "
+        "PRIMARY KEY (FECHA, CAJA))"));
+    exec(QStringLiteral("INSERT INTO VENTAS VALUES ('2026-01-05', 1, 10)"));
+    exec(QStringLiteral("INSERT INTO VENTAS VALUES ('2026-01-05', 2, 20)"));
+    exec(QStringLiteral("CREATE TABLE SIN_LLAVE (A INTEGER, B INTEGER)"));
+    exec(QStringLiteral("INSERT INTO SIN_LLAVE VALUES (1, 1)"));
+    exec(QStringLiteral("INSERT INTO SIN_LLAVE VALUES (1, 2)"));
+    struct Case
+    {
+        const char *name;
+        const char *sql;
+        std::function<void(Dataset &)> change;
+        const char *unchanged; // a select that must still give "ok"
+    };
+    const std::vector<Case> cases = {
+        {"an expression with FROM in the select list",
+         "SELECT EXTRACT(YEAR FROM FECHA) AS ANO, TOTAL FROM VENTAS WHERE CAJA = 1",
+         [](Dataset &d) { d.setValue(QStringLiteral("TOTAL"), 11); },
+         "SELECT 'ok' FROM VENTAS WHERE CAJA = 1 AND TOTAL = 10"},
+        {"columns of two tables", "SELECT V.TOTAL, I.NOMBRE FROM VENTAS V JOIN ITEMS I ON I.ID = V.CAJA",
+         [](Dataset &d) { d.setValue(QStringLiteral("TOTAL"), 11); },
+         "SELECT 'ok' FROM VENTAS WHERE CAJA = 1 AND TOTAL = 10"},
+        {"one column of a two-column key missing", "SELECT CAJA, TOTAL FROM VENTAS WHERE CAJA = 1",
+         [](Dataset &d) { d.setValue(QStringLiteral("TOTAL"), 11); },
+         "SELECT 'ok' FROM VENTAS WHERE CAJA = 1 AND TOTAL = 10"},
+        {"a misspelt field", "SELECT * FROM VENTAS WHERE CAJA = 1",
+         [](Dataset &d) {
+             d.setValue(QStringLiteral("TOTAL"), 11);
+             d.setValue(QStringLiteral("TOTLA"), 12);
+         },
+         "SELECT 'ok' FROM VENTAS WHERE CAJA = 1 AND TOTAL = 10"},
+        {"a misspelt field as the only change", "SELECT * FROM VENTAS WHERE CAJA = 1",
+         [](Dataset &d) { d.setValue(QStringLiteral("TOTLA"), 12); },
+         "SELECT 'ok' FROM VENTAS WHERE CAJA = 1 AND TOTAL = 10"},
+        {"a computed column changed", "SELECT V.*, TOTAL * 2 AS DOBLE FROM VENTAS V WHERE CAJA = 1",
+         [](Dataset &d) { d.setValue(QStringLiteral("DOBLE"), 4); },
+         "SELECT 'ok' FROM VENTAS WHERE CAJA = 1 AND TOTAL = 10"},
+        {"a table without a key", "SELECT * FROM SIN_LLAVE WHERE B = 1",
+         [](Dataset &d) { d.setValue(QStringLiteral("B"), 3); }, "SELECT 'ok' FROM SIN_LLAVE WHERE B = 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        Dataset ds(con.get());
+        ds.setCommandText(QLatin1String(c.sql));
+        ASSERT_TRUE(ds.open());
+        c.change(ds);
+        ds.post();
+        EXPECT_GT(ds.applyUpdates(), 0);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].kind, data::DbError::Kind::Refused);
+        EXPECT_TRUE(errors[0].message.startsWith(QStringLiteral("No se grabó nada")))
+            << errors[0].message.toStdString();
+        EXPECT_EQ(con->scalar(QLatin1String(c.unchanged)).toString(), QStringLiteral("ok"));
+    }
+}
+
+// Keys named by the caller that match several rows: the statement would touch more than the one row
+// changed, so the unit is undone.
+TEST_F(DatasetTest, ARowStatementMustTouchExactlyOneRow)
+{
+    exec(QStringLiteral("CREATE TABLE SIN_LLAVE (A INTEGER, B INTEGER)"));
+    exec(QStringLiteral("INSERT INTO SIN_LLAVE VALUES (1, 1)"));
+    exec(QStringLiteral("INSERT INTO SIN_LLAVE VALUES (1, 2)"));
+    Dataset ds(con.get());
+    ds.setCommandText(QStringLiteral("SELECT * FROM SIN_LLAVE WHERE B = 1"));
+    ds.setKeyFields({QStringLiteral("A")});
+    ASSERT_TRUE(ds.open());
+    ds.remove();
+    EXPECT_EQ(ds.applyUpdates(Dataset::ApplyMode::KeepSuccesses), 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].kind, data::DbError::Kind::Refused);
+    EXPECT_EQ(con->scalar(QStringLiteral("SELECT COUNT(*) FROM SIN_LLAVE")).toInt(), 2);
+}
+
+// A division by zero on the third of five rows: the two rows before it stay, the list knows it is
+// incomplete, and the failure reaches the handler.
+TEST_F(DatasetTest, FetchFailureIsReportedAndTheListKnowsItIsIncomplete)
+{
+    for (const bool inUnit : {false, true}) {
+        SCOPED_TRACE(inUnit ? "inside a unit" : "a list");
+        errors.clear();
+        Dataset ds(con.get());
+        ds.setCommandText(QStringLiteral("SELECT ID, 10 / (ID - 3) AS X FROM ITEMS ORDER BY ID"));
+        if (inUnit) {
+            data::Transaction tx(*con, data::Transaction::Access::ReadOnly);
+            ASSERT_TRUE(ds.open(tx));
+            EXPECT_TRUE(errors.empty()) << "reported when the unit ends";
+            EXPECT_TRUE(tx.failed());
+        } else {
+            ASSERT_TRUE(ds.open());
+        }
+        EXPECT_EQ(ds.recordCount(), 2);
+        EXPECT_TRUE(ds.allFetched());
+        EXPECT_TRUE(ds.fetchFailed());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].has(isc_arith_except)) << errors[0].message.toStdString();
+    }
+}
+
+// Text outside the connection's character set is refused with a clear error, never stored as "?".
+TEST_F(DatasetTest, TextTheCharacterSetCannotHoldIsRefused)
+{
+    Dataset ds(con.get());
+    ds.setCommandText(QStringLiteral("SELECT * FROM ITEMS WHERE ID = 1"));
+    ASSERT_TRUE(ds.open());
+    ds.setValue(QStringLiteral("NOMBRE"), QStringLiteral("Café ☕"));
+    ds.post();
+    EXPECT_EQ(ds.applyUpdates(), 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].kind, data::DbError::Kind::Charset);
+    EXPECT_TRUE(errors[0].message.contains(QStringLiteral("☕")));
+    EXPECT_EQ(con->scalar(QStringLiteral("SELECT NOMBRE FROM ITEMS WHERE ID = 1")).toString(),
+              QStringLiteral("item 1"));
 }
 
 } // namespace

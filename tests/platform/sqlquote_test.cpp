@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "platform/data/sqlquote.h"
 #include "platform/data/statement.h"
@@ -22,4 +23,48 @@ TEST(SqlStatement, FindsParametersOutsideQuotedText)
                   QStringLiteral("SELECT * FROM T WHERE A = :a AND B = ':no' AND C = :c_2 OR A = :a")),
               (QStringList{QStringLiteral("a"), QStringLiteral("c_2")}));
     EXPECT_TRUE(data::parameterNames(QStringLiteral("SELECT '10:30' FROM RDB$DATABASE")).isEmpty());
+}
+
+// Each ":name" becomes a "?" in order (repeats too); quotes, comments and the body of a block keep theirs.
+TEST(SqlStatement, NamedParametersBecomePositional)
+{
+    struct Case
+    {
+        const char *name;
+        const char *sql;
+        const char *text;
+        QStringList names;
+    };
+    const std::vector<Case> cases = {
+        {"repeated name",
+         "UPDATE T SET A = :a WHERE B = :b OR C = :a",
+         "UPDATE T SET A = ? WHERE B = ? OR C = ?",
+         {"a", "b", "a"}},
+        {"quoted text and identifiers",
+         "SELECT ':x', \":y\" FROM T WHERE A = 'it''s :z' AND B = :b",
+         "SELECT ':x', \":y\" FROM T WHERE A = 'it''s :z' AND B = ?",
+         {"b"}},
+        {"comments",
+         "SELECT A -- :no\nFROM T /* :no */ WHERE B = :b",
+         "SELECT A -- :no\nFROM T /* :no */ WHERE B = ?",
+         {"b"}},
+        {"a block's own variables",
+         "EXECUTE BLOCK (N INTEGER = :n) AS DECLARE I INTEGER; BEGIN I = :N; END",
+         "EXECUTE BLOCK (N INTEGER = ?) AS DECLARE I INTEGER; BEGIN I = :N; END",
+         {"n"}},
+        {"a procedure's body",
+         "CREATE PROCEDURE P (X INTEGER) AS BEGIN X = :X + 1; END",
+         "CREATE PROCEDURE P (X INTEGER) AS BEGIN X = :X + 1; END",
+         {}},
+        {"a column named like the keyword",
+         "SELECT FECHA_BEGIN FROM T WHERE A = :a",
+         "SELECT FECHA_BEGIN FROM T WHERE A = ?",
+         {"a"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const data::PositionalStatement p = data::positional(QString::fromUtf8(c.sql));
+        EXPECT_EQ(p.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(p.names, c.names);
+    }
 }

@@ -540,7 +540,7 @@ int Dataset::changeCount() const
 
 void Dataset::cancelUpdates()
 {
-    std::vector<Row> kept;
+    std::deque<Row> kept;
     for (auto &r : m_rows) {
         if (r.status == RowStatus::Inserted)
             continue;

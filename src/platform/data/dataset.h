@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <QVector>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -181,7 +182,7 @@ private:
     QVector<Statement::Column> m_columns;
     QStringList m_fields;
     QStringList m_unknown;
-    std::vector<Row> m_rows;
+    std::deque<Row> m_rows;
     std::vector<Row> m_deleted;
     quint64 m_nextId = 1;
     int m_pos = -1;

@@ -779,12 +779,12 @@ qint64 Statement::affectedRows()
     return st.failed() ? -1 : qint64(n);
 }
 
-QString Statement::plan()
+QString Statement::plan(bool detailed)
 {
     if (!d->handle)
         return QString();
     Status st;
-    const char *p = d->handle->getPlan(st.get(), false);
+    const char *p = d->handle->getPlan(st.get(), detailed);
     if (st.failed()) {
         d->fail(st);
         return QString();

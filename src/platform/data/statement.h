@@ -78,8 +78,9 @@ public:
 
     // Rows inserted, updated or deleted by the last execute().
     qint64 affectedRows();
-    // The engine's plan ("PLAN (FACTURAS INDEX (...))"); empty with error() set on failure.
-    QString plan();
+    // The engine's plan: "PLAN (F INDEX (...))", or detailed, one line per step with the tables' own names
+    // ("Table "FACTURAS" as "F" Full Scan"). Empty with error() set on failure.
+    QString plan(bool detailed = false);
     const DbError &error() const;
 
     // Frees the engine's handles; the connection does it before it closes.

@@ -1,7 +1,10 @@
 #include "platform/data/transaction.h"
 
+#include <QRandomGenerator>
 #include <algorithm>
+#include <chrono>
 #include <ibase.h>
+#include <thread>
 #include <utility>
 
 #include "platform/data/connection.h"
@@ -168,8 +171,13 @@ bool runUnit(Connection &connection, const std::function<bool(Transaction &)> &b
         const auto conflict =
             std::find_if(errors.begin(), errors.end(), [](const DbError &e) { return e.retryable(); });
         if (conflict != errors.end()) {
-            if (attempt < unitAttempts)
+            if (attempt < unitAttempts) {
+                // Two units that crossed each other must not meet again at once: the one refused steps
+                // back a little while, so the other one finishes first.
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(QRandomGenerator::global()->bounded(50, 150) * attempt));
                 continue;
+            }
             // One error for the whole unit, not one per attempt or statement.
             reportError(*conflict);
             return false;
