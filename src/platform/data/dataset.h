@@ -25,8 +25,9 @@ struct DbError;
 //
 // Reading: open() reads in a read-only transaction of its own that ends as soon as the last row is in,
 // and that never holds back the engine's garbage collection while a list waits half read. open(tx) reads
-// inside a unit of work, all rows at once. A failure while fetching is reported; the rows before it stay
-// and fetchFailed() tells that the list is incomplete.
+// inside a unit of work, all rows at once (and is how a statement that writes, such as a procedure that
+// hands out ids, is read). A failure while fetching is reported; the rows before it stay and
+// fetchFailed() tells that the list is incomplete.
 //
 // Writing: applyUpdates() writes to one table: the one setUpdateTable() names, or else the one table
 // every column of the statement comes from. Each row's statement names the row by its key (the table's

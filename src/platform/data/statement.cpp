@@ -148,6 +148,22 @@ bool latin1(const QString &text, QByteArray *out, QChar *bad)
     return true;
 }
 
+// Values in a message buffer, which has no alignment guarantees for them.
+template<typename T>
+T load(const char *at)
+{
+    T x;
+    std::memcpy(&x, at, sizeof x);
+    return x;
+}
+
+template<typename T>
+bool store(char *at, T x)
+{
+    std::memcpy(at, &x, sizeof x);
+    return true;
+}
+
 QDate dateOf(const QVariant &v)
 {
     if (v.metaType().id() == QMetaType::QDateTime)
@@ -168,6 +184,11 @@ QDateTime dateTimeOf(const QVariant &v)
         return d.isValid() ? d.startOfDay() : QDateTime::fromString(v.toString(), Qt::ISODate);
     }
     return v.toDateTime();
+}
+
+ISC_DATE encodeDate(const QDate &d)
+{
+    return fb::util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
 }
 
 ISC_TIME encodeTime(const QTime &t)
@@ -264,9 +285,8 @@ struct Statement::Impl
     bool putText(const Field &f, char *at, const QByteArray &bytes)
     {
         const unsigned n = std::min<unsigned>(unsigned(bytes.size()), f.length);
-        ISC_USHORT len = ISC_USHORT(n);
-        std::memcpy(at, &len, sizeof len);
-        std::memcpy(at + sizeof len, bytes.constData(), n);
+        store(at, ISC_USHORT(n));
+        std::memcpy(at + sizeof(ISC_USHORT), bytes.constData(), n);
         return true;
     }
 
@@ -286,8 +306,7 @@ struct Statement::Impl
             fb::discard(blob);
             return fail(st);
         }
-        std::memcpy(at, &id, sizeof id);
-        return true;
+        return store(at, id);
     }
 
     // The bytes a text value travels as; false (with the failure set) when the character set cannot hold it.
@@ -318,8 +337,7 @@ struct Statement::Impl
         const Field &f = in[i];
         const QString &name = names[i];
         char *buffer = inBuffer.data();
-        const short nullFlag = v.isNull() ? -1 : 0;
-        std::memcpy(buffer + f.nullOffset, &nullFlag, sizeof nullFlag);
+        store(buffer + f.nullOffset, short(v.isNull() ? -1 : 0));
         if (v.isNull() || f.type == SQL_NULL)
             return true;
         char *at = buffer + f.offset;
@@ -345,16 +363,9 @@ struct Statement::Impl
             if (!units || *units < low || *units > high)
                 return refuse(f.scale ? QStringLiteral("número con %1 decimales").arg(-f.scale)
                                       : QStringLiteral("número entero"));
-            if (f.type == SQL_SHORT) {
-                const qint16 x = qint16(*units);
-                std::memcpy(at, &x, sizeof x);
-            } else if (f.type == SQL_LONG) {
-                const qint32 x = qint32(*units);
-                std::memcpy(at, &x, sizeof x);
-            } else {
-                std::memcpy(at, &*units, sizeof(qint64));
-            }
-            return true;
+            return f.type == SQL_SHORT  ? store(at, qint16(*units))
+                   : f.type == SQL_LONG ? store(at, qint32(*units))
+                                        : store(at, *units);
         }
         case SQL_FLOAT:
         case SQL_DOUBLE:
@@ -364,46 +375,27 @@ struct Statement::Impl
                 v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toDouble() : v.toDouble(&ok);
             if (!ok)
                 return refuse(QStringLiteral("número"));
-            if (f.type == SQL_FLOAT) {
-                const float x = float(d);
-                std::memcpy(at, &x, sizeof x);
-            } else {
-                std::memcpy(at, &d, sizeof d);
-            }
-            return true;
+            return f.type == SQL_FLOAT ? store(at, float(d)) : store(at, d);
         }
-        case SQL_BOOLEAN: {
-            const FB_BOOLEAN b = v.toBool() ? FB_TRUE : FB_FALSE;
-            std::memcpy(at, &b, sizeof b);
-            return true;
-        }
+        case SQL_BOOLEAN:
+            return store(at, FB_BOOLEAN(v.toBool() ? FB_TRUE : FB_FALSE));
         case SQL_TYPE_DATE: {
             const QDate d = dateOf(v);
             if (!d.isValid())
                 return refuse(QStringLiteral("fecha"));
-            const ISC_DATE x =
-                fb::util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
-            std::memcpy(at, &x, sizeof x);
-            return true;
+            return store(at, encodeDate(d));
         }
         case SQL_TYPE_TIME: {
             const QTime t = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
             if (!t.isValid())
                 return refuse(QStringLiteral("hora"));
-            const ISC_TIME x = encodeTime(t);
-            std::memcpy(at, &x, sizeof x);
-            return true;
+            return store(at, encodeTime(t));
         }
         case SQL_TIMESTAMP: {
             const QDateTime dt = dateTimeOf(v);
             if (!dt.isValid())
                 return refuse(QStringLiteral("fecha y hora"));
-            ISC_TIMESTAMP x;
-            x.timestamp_date = fb::util()->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()),
-                                                      unsigned(dt.date().day()));
-            x.timestamp_time = encodeTime(dt.time());
-            std::memcpy(at, &x, sizeof x);
-            return true;
+            return store(at, ISC_TIMESTAMP{encodeDate(dt.date()), encodeTime(dt.time())});
         }
         case SQL_BLOB: {
             QByteArray bytes = v.toByteArray();
@@ -471,15 +463,12 @@ struct Statement::Impl
     {
         const Field &f = out[i];
         const char *buffer = outBuffer.constData();
-        short nullFlag;
-        std::memcpy(&nullFlag, buffer + f.nullOffset, sizeof nullFlag);
-        if (nullFlag)
+        if (load<short>(buffer + f.nullOffset))
             return QVariant();
         const char *at = buffer + f.offset;
         switch (f.type) {
         case SQL_VARYING: {
-            ISC_USHORT len;
-            std::memcpy(&len, at, sizeof len);
+            const auto len = load<ISC_USHORT>(at);
             if (f.charset == octets)
                 return QByteArray(at + sizeof len, len);
             return QString::fromLatin1(at + sizeof len, len);
@@ -493,53 +482,29 @@ struct Statement::Impl
                 --len;
             return QString::fromLatin1(at, len);
         }
-        case SQL_SHORT: {
-            qint16 x;
-            std::memcpy(&x, at, sizeof x);
-            return f.scale ? fromScaled(x, -f.scale) : QVariant(int(x));
-        }
-        case SQL_LONG: {
-            qint32 x;
-            std::memcpy(&x, at, sizeof x);
-            return f.scale ? fromScaled(x, -f.scale) : QVariant(int(x));
-        }
-        case SQL_INT64: {
-            qint64 x;
-            std::memcpy(&x, at, sizeof x);
-            return fromScaled(x, -f.scale);
-        }
-        case SQL_FLOAT: {
-            float x;
-            std::memcpy(&x, at, sizeof x);
-            return double(x);
-        }
+        case SQL_SHORT:
+            return f.scale ? fromScaled(load<qint16>(at), -f.scale) : QVariant(int(load<qint16>(at)));
+        case SQL_LONG:
+            return f.scale ? fromScaled(load<qint32>(at), -f.scale) : QVariant(int(load<qint32>(at)));
+        case SQL_INT64:
+            return fromScaled(load<qint64>(at), -f.scale);
+        case SQL_FLOAT:
+            return double(load<float>(at));
         case SQL_DOUBLE:
-        case SQL_D_FLOAT: {
-            double x;
-            std::memcpy(&x, at, sizeof x);
-            return x;
-        }
+        case SQL_D_FLOAT:
+            return load<double>(at);
         case SQL_BOOLEAN:
-            return *reinterpret_cast<const FB_BOOLEAN *>(at) != FB_FALSE;
-        case SQL_TYPE_DATE: {
-            ISC_DATE x;
-            std::memcpy(&x, at, sizeof x);
-            return decodeDate(x);
-        }
-        case SQL_TYPE_TIME: {
-            ISC_TIME x;
-            std::memcpy(&x, at, sizeof x);
-            return decodeTime(x);
-        }
+            return load<FB_BOOLEAN>(at) != FB_FALSE;
+        case SQL_TYPE_DATE:
+            return decodeDate(load<ISC_DATE>(at));
+        case SQL_TYPE_TIME:
+            return decodeTime(load<ISC_TIME>(at));
         case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP x;
-            std::memcpy(&x, at, sizeof x);
+            const auto x = load<ISC_TIMESTAMP>(at);
             return QDateTime(decodeDate(x.timestamp_date), decodeTime(x.timestamp_time));
         }
         case SQL_BLOB: {
-            ISC_QUAD id;
-            std::memcpy(&id, at, sizeof id);
-            const QByteArray bytes = blobBytes(id);
+            const QByteArray bytes = blobBytes(load<ISC_QUAD>(at));
             return f.subType == 1 && f.charset != octets ? QVariant(QString::fromLatin1(bytes))
                                                          : QVariant(bytes);
         }
