@@ -61,6 +61,43 @@ TEST_F(UnitOfWork, CommitsOnceOrLeavesNothing)
     }
 }
 
+// A save may apply a dataset, change it and apply it again in the same unit: each change is written
+// once; if the unit then rolls back, all of it is pending again, as before the save.
+TEST_F(UnitOfWork, ApplyingTwiceInOneUnitWritesEachChangeOnce)
+{
+    for (const bool rollBack : {true, false}) {
+        SCOPED_TRACE(rollBack ? "rolled back" : "committed");
+        data::Dataset ds(con.get());
+        ds.setCommandText(QStringLiteral("SELECT * FROM ITEMS WHERE ID = 1"));
+        ASSERT_TRUE(ds.open());
+        ds.remove();
+        ds.append();
+        ds.setValue(QStringLiteral("ID"), 20);
+        ds.setValue(QStringLiteral("NOMBRE"), QStringLiteral("nuevo"));
+        ds.post();
+        const bool stored = data::runUnit(*con, [&](Transaction &tx) {
+            if (ds.applyUpdates(tx) != 0 || ds.changeCount() != 0)
+                return false;
+            ds.setValue(QStringLiteral("PRECIO"), 7);
+            ds.post();
+            return ds.applyUpdates(tx) == 0 && !rollBack;
+        });
+        EXPECT_EQ(stored, !rollBack);
+        EXPECT_EQ(countRows(QStringLiteral("WHERE ID = 20 AND PRECIO = 7")), rollBack ? 0 : 1);
+        EXPECT_EQ(countRows(QStringLiteral("WHERE ID = 1")), rollBack ? 1 : 0);
+        // Pending again after the rollback: the deletion and the new row with every value given.
+        EXPECT_EQ(ds.changeCount(), rollBack ? 2 : 0);
+        if (rollBack) {
+            EXPECT_EQ(ds.applyUpdates(), 0);
+            EXPECT_EQ(countRows(QStringLiteral("WHERE ID = 20 AND PRECIO = 7")), 1);
+            EXPECT_EQ(countRows(QStringLiteral("WHERE ID = 1")), 0);
+            exec(QStringLiteral("DELETE FROM ITEMS WHERE ID = 20"));
+            exec(QStringLiteral("INSERT INTO ITEMS VALUES (1, 'item 1', 1.25)"));
+        }
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 // The handler may show a modal dialog: by then the failed unit has rolled back and holds no row.
 TEST_F(UnitOfWork, ErrorsReachTheHandlerAfterTheRollback)
 {

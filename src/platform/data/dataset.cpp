@@ -776,17 +776,18 @@ int Dataset::applyUpdates(Transaction &tx, ApplyMode mode)
     if (!resolveTarget(tx, target))
         return std::max(changeCount(), 1);
 
-    // Deletions first, so that a row deleted and inserted again with the same key goes through.
-    std::vector<std::pair<quint64, QVector<QVariant>>> written;
-    std::vector<quint64> deleted;
+    // A row written inside the unit counts as written at once, so that a second apply in the same unit
+    // sends only what changed since; what it was before is kept to be put back if the unit rolls back.
+    Undo undo;
     int failures = 0;
-    auto one = [&](const Row &r, int index) {
+    auto one = [&](Row &r, int index) {
         DbError e;
         if (applyRow(tx, target, r, &e)) {
-            if (r.status == RowStatus::Deleted)
-                deleted.push_back(r.id);
-            else
-                written.emplace_back(r.id, r.values);
+            if (r.status != RowStatus::Deleted)
+                undo.rows.push_back({r.id, r.status, r.original});
+            r.original = r.values;
+            // A deleted row so marked leaves the pending list below.
+            r.status = RowStatus::Unchanged;
             return true;
         }
         ++failures;
@@ -798,42 +799,47 @@ int Dataset::applyUpdates(Transaction &tx, ApplyMode mode)
             tx.defer(e);
         return mode == ApplyMode::KeepSuccesses && e.kind != DbError::Kind::Refused;
     };
+    // Deletions first, so that a row deleted and inserted again with the same key goes through.
     bool go = true;
-    for (const Row &r : m_deleted)
+    for (Row &r : m_deleted)
         if (!(go = one(r, -1)))
             break;
     for (int i = 0; go && i < recordCount(); ++i)
         if (m_rows[i].status != RowStatus::Unchanged)
             go = one(m_rows[i], i);
-
-    // The rows count as written only once the unit commits; a rollback leaves them pending.
+    // Deleted rows that were written leave the pending list.
+    for (auto it = m_deleted.begin(); it != m_deleted.end();) {
+        if (it->status == RowStatus::Unchanged) {
+            it->status = RowStatus::Deleted;
+            undo.deleted.push_back(std::move(*it));
+            it = m_deleted.erase(it);
+        } else {
+            ++it;
+        }
+    }
     QPointer<Dataset> self(this);
-    tx.onCommit([self, written, deleted] {
+    tx.onRollback([self, undo] {
         if (self)
-            self->written(written, deleted);
+            self->restore(undo);
     });
     return failures;
 }
 
-void Dataset::written(const std::vector<std::pair<quint64, QVector<QVariant>>> &rows,
-                      const std::vector<quint64> &deleted)
+void Dataset::restore(const Undo &undo)
 {
-    for (const auto &[id, values] : rows) {
+    for (const auto &was : undo.rows) {
         for (Row &r : m_rows) {
-            if (r.id != id)
+            if (r.id != was.id)
                 continue;
-            r.original = values;
-            // Changed again after it was written inside the unit: still pending.
-            r.status = r.values == values ? RowStatus::Unchanged : RowStatus::Modified;
+            r.original = was.original;
+            r.status = was.status == RowStatus::Inserted ? RowStatus::Inserted
+                       : r.values == r.original          ? RowStatus::Unchanged
+                                                         : RowStatus::Modified;
             break;
         }
     }
-    m_deleted.erase(std::remove_if(m_deleted.begin(), m_deleted.end(),
-                                   [&](const Row &r) {
-                                       return std::find(deleted.begin(), deleted.end(), r.id) !=
-                                              deleted.end();
-                                   }),
-                    m_deleted.end());
+    for (const Row &r : undo.deleted)
+        m_deleted.push_back(r);
 }
 
 } // namespace kelvaro::data

@@ -134,8 +134,9 @@ public:
     // Writes the pending changes in a unit of work of its own. Returns the number of failing rows
     // (0 = all written).
     int applyUpdates(ApplyMode mode = ApplyMode::StopAtFirstError);
-    // Writes the pending changes inside the caller's unit: they count as written once it commits, and stay
-    // pending when it rolls back. Returns the number of failing rows; a refusal counts every change.
+    // Writes the pending changes inside the caller's unit: they count as written at once (a second apply in
+    // the unit sends only what changed since), and are pending again if the unit rolls back. Returns the
+    // number of failing rows; a refusal counts every change.
     int applyUpdates(Transaction &tx, ApplyMode mode = ApplyMode::StopAtFirstError);
     void cancelUpdates();
 
@@ -165,8 +166,19 @@ private:
     DbError refusal(const QString &message) const;
     bool applyRow(Transaction &tx, const Target &target, const Row &row, DbError *failure) const;
     void describe(const Target &target, const Row &row, int index, DbError &e) const;
-    void written(const std::vector<std::pair<quint64, QVector<QVariant>>> &rows,
-                 const std::vector<quint64> &deleted);
+    // What an apply inside a unit changed in the rows' states, put back if the unit rolls back.
+    struct Undo
+    {
+        struct Was
+        {
+            quint64 id;
+            RowStatus status;
+            QVector<QVariant> original;
+        };
+        std::vector<Was> rows;
+        std::vector<Row> deleted;
+    };
+    void restore(const Undo &undo);
 
     QPointer<Connection> m_connection;
     QString m_sql;

@@ -81,6 +81,23 @@ void Transaction::onCommit(std::function<void()> done)
     m_onCommit << std::move(done);
 }
 
+void Transaction::onRollback(std::function<void()> undo)
+{
+    m_onRollback << std::move(undo);
+}
+
+void Transaction::finished(bool committed)
+{
+    const auto done = std::exchange(m_onCommit, {});
+    const auto undo = std::exchange(m_onRollback, {});
+    if (committed)
+        for (const auto &f : done)
+            f();
+    else
+        for (auto f = undo.crbegin(); f != undo.crend(); ++f)
+            (*f)();
+}
+
 QList<DbError> Transaction::takeErrors()
 {
     QList<DbError> errors;
@@ -109,15 +126,11 @@ void Transaction::end(bool commit)
             m_handle->release();
         m_handle = nullptr;
     }
-    const bool committed = commit && !m_failed;
+    finished(commit && !m_failed);
     // Errors reach the handler only now that no row of this unit is locked any more.
     if (m_reportAtEnd)
         for (const DbError &e : takeErrors())
             reportError(e);
-    if (committed)
-        for (const auto &done : std::exchange(m_onCommit, {}))
-            done();
-    m_onCommit.clear();
 }
 
 bool Transaction::commit()
@@ -146,6 +159,7 @@ void Transaction::abandon()
     if (st.failed())
         m_handle->release();
     m_handle = nullptr;
+    finished(false);
 }
 
 bool runUnit(Connection &connection, const std::function<bool(Transaction &)> &body)

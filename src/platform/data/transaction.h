@@ -58,10 +58,12 @@ public:
     bool failed() const { return m_failed; }
 
     // Commits (refused when the unit failed) and then reports what failed inside; false when nothing was
-    // stored. Callbacks given to onCommit() run after a successful commit.
+    // stored. What onCommit() was given runs after a commit, what onRollback() was given after a rollback
+    // (latest first), before any failure is reported.
     bool commit();
     void rollback();
     void onCommit(std::function<void()> done);
+    void onRollback(std::function<void()> undo);
 
     // Records a failure of a statement of this unit: the unit fails, and the failure reaches the handler
     // when the transaction ends.
@@ -80,6 +82,7 @@ private:
     friend class Connection;
     friend bool runUnit(Connection &, const std::function<bool(Transaction &)> &);
     void end(bool commit);
+    void finished(bool committed);
     void abandon();
     QList<DbError> takeErrors();
 
@@ -87,6 +90,7 @@ private:
     Firebird::ITransaction *m_handle = nullptr;
     QList<DbError> m_errors;
     QList<std::function<void()>> m_onCommit;
+    QList<std::function<void()>> m_onRollback;
     DbError m_startError;
     bool m_failed = false;
     bool m_reportAtEnd = true;
