@@ -35,6 +35,9 @@ struct Database
                            "INSERT INTO BENCH VALUES (:I, :I * 1.0001, 2.5, 3.25, 4.125, 5.0625, "
                            "'ARTICULO ' || :I); I = I + 1; END END")
                 .arg(listRows));
+        // The first reading of freshly inserted rows does the engine's own once-only work on them: not
+        // what a list costs afterwards.
+        connection.scalar(QStringLiteral("SELECT COUNT(*) FROM BENCH"));
     }
 };
 
