@@ -85,7 +85,15 @@ build() { # location folder(general|company) [demo file]
     echo "COMMIT;"
     grants
     echo "COMMIT;"
-    [ -n "$demofile" ] && [ -f "$demofile" ] && cat "$demofile" && echo "COMMIT;"
+    # The demo data: the main file, then one file per subsystem (company_articles.sql, ...) in load order.
+    if [ -n "$demofile" ] && [ -f "$demofile" ]; then
+      cat "$demofile"
+      echo "COMMIT;"
+      for s in "${ORDER[@]}"; do
+        f="${demofile%.sql}_$s.sql"
+        [ -f "$f" ] && cat "$f" && echo "COMMIT;"
+      done
+    fi
     true
   } > "$tmp/$kind.sql"
   isql -i "$tmp/$kind.sql" >/dev/null
