@@ -20,7 +20,7 @@ W *named(W *w, const char *name)
 } // namespace
 
 ImportPanel::ImportPanel(const QString &title, bool withDate, QWidget *parent)
-    : QWidget(parent)
+    : QFrame(parent)
     , LTitulo(named(new QLabel(title, this), "LTitulo"))
     , EArchivo(named(new QLineEdit(this), "EArchivo"))
     , BExplorar(named(new QPushButton(QStringLiteral("Explorar"), this), "BExplorar"))
@@ -32,6 +32,9 @@ ImportPanel::ImportPanel(const QString &title, bool withDate, QWidget *parent)
     , openFailureMessage(&ImportPanel::defaultOpenFailureMessage)
 {
     setObjectName(QStringLiteral("ImportPanel"));
+    // It is shown over the window's list, which must not show through.
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
     QFont bold = LTitulo->font();
     bold.setBold(true);
     LTitulo->setFont(bold);

@@ -2,6 +2,7 @@
 
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -15,7 +16,7 @@ namespace kelvaro::parties {
 // The import panel that a window shows over its list to load rows from a comma-separated file: the file
 // box with "Explorar", the date the rows take (where they carry one), the progress bar and the buttons.
 // The window gives the row action; the panel reads the file and tells the user how it ended.
-class ImportPanel : public QWidget
+class ImportPanel : public QFrame
 {
     Q_OBJECT
 public:

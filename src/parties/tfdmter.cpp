@@ -218,6 +218,11 @@ Dataset *Tfdmter::crear(const char *nombre, const QString &sql)
     return ds;
 }
 
+QString Tfdmter::nombre_tercero(Dataset *ds, const QString &sql, const QString &nit)
+{
+    return consulte(ds, sql, porNit(nit)) ? ds->text(QStringLiteral("TERC_NOM")) : QString();
+}
+
 bool Tfdmter::consulte(Dataset *ds, const QString &sql, const QVariantMap &params)
 {
     // The program entry may have made this module before the company connection existed.
@@ -266,46 +271,39 @@ std::optional<int> Tfdmter::dv(const QString &nit)
 
 void Tfdmter::nom_tercero(const QString &nit, QString &nombre)
 {
-    nombre.clear();
-    if (consulte(CTercero,
-                 QStringLiteral("select terc_nit, terc_nom from terceros where terc_estado = 'S' and "
-                                "terc_nit = :nit"),
-                 porNit(nit)))
-        nombre = CTercero->text(QStringLiteral("TERC_NOM"));
+    nombre =
+        nombre_tercero(CTercero,
+                       QStringLiteral("select terc_nit, terc_nom from terceros where terc_estado = 'S' and "
+                                      "terc_nit = :nit"),
+                       nit);
 }
 
 void Tfdmter::nombre_cliente(const QString &nit, QString &nombre)
 {
-    nombre.clear();
-    if (consulte_cliente(nit))
-        nombre = CValcliente->text(QStringLiteral("TERC_NOM"));
+    nombre = nombre_tercero(CValcliente, kSqlCliente, nit);
 }
 
 void Tfdmter::nombre_proveedor(const QString &nit, QString &nombre)
 {
-    nombre.clear();
-    if (consulte(CTerceros, kSqlProveedorActivo, porNit(nit)))
-        nombre = CTerceros->text(QStringLiteral("TERC_NOM"));
+    nombre = nombre_tercero(CTerceros, kSqlProveedorActivo, nit);
 }
 
 void Tfdmter::nombre_empleado(const QString &nit, QString &nombre)
 {
-    nombre.clear();
-    if (consulte(CTercero,
-                 QStringLiteral("select t.terc_nit, terc_nom from terceros t, empleados e where e.terc_nit = "
-                                "t.terc_nit and terc_estado = 'S' and terc_empl = 'S' and t.terc_nit = :nit"),
-                 porNit(nit)))
-        nombre = CTercero->text(QStringLiteral("TERC_NOM"));
+    nombre = nombre_tercero(
+        CTercero,
+        QStringLiteral("select t.terc_nit, terc_nom from terceros t, empleados e where e.terc_nit = "
+                       "t.terc_nit and terc_estado = 'S' and terc_empl = 'S' and t.terc_nit = :nit"),
+        nit);
 }
 
 void Tfdmter::nombre_conductor(const QString &nit, QString &nombre)
 {
-    nombre.clear();
-    if (consulte(CTerceroa,
-                 QStringLiteral("select t.terc_nit, terc_nom from terceros t where t.terc_nit = :nit and "
-                                "t.terc_conductor = 'S'"),
-                 porNit(nit)))
-        nombre = CTerceroa->text(QStringLiteral("TERC_NOM"));
+    nombre = nombre_tercero(
+        CTerceroa,
+        QStringLiteral("select t.terc_nit, terc_nom from terceros t where t.terc_nit = :nit and "
+                       "t.terc_conductor = 'S'"),
+        nit);
 }
 
 void Tfdmter::nombre_vendedor(const QString &codigo, QString &nombre)

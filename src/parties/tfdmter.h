@@ -246,6 +246,8 @@ private:
     Dataset *crear(const char *nombre, const QString &sql = QString());
     // Runs a lookup on one of the service datasets; true when it found a row.
     bool consulte(Dataset *ds, const QString &sql, const QVariantMap &params);
+    // TERC_NOM of the lookup's row; empty when none.
+    QString nombre_tercero(Dataset *ds, const QString &sql, const QString &nit);
     bool consulte_cliente(const QString &nit);
     void valide_cliente_estado(const QString &nit, bool solo_activo, const FieldRef &rtefte,
                                const FieldRef &rteiva, const FieldRef &rteica, const FieldRef &rtcree,
