@@ -48,6 +48,11 @@ std::optional<int> digito_verificacion(const QString &nit, QString *error)
 namespace {
 
 const QString kNit = QStringLiteral("nit");
+// Widths of the keys in the database: a longer value names no row, and bound to a parameter of the
+// column's width it would be refused by the engine instead of finding nothing.
+constexpr int anchoNit = 20;
+constexpr int anchoArticulo = 15;
+constexpr int anchoUnidad = 8;
 
 // The customer lookup of every customer service; no state test, so inactive customers answer too.
 const QString kSqlCliente = QStringLiteral(
@@ -225,6 +230,10 @@ QString Tfdmter::nombre_tercero(Dataset *ds, const QString &sql, const QString &
 
 bool Tfdmter::consulte(Dataset *ds, const QString &sql, const QVariantMap &params)
 {
+    if (params.value(kNit).toString().size() > anchoNit) {
+        ds->close();
+        return false;
+    }
     // The program entry may have made this module before the company connection existed.
     if (!ds->connection() && fdm)
         ds->setConnection(fdm->Kelvaro);
@@ -548,7 +557,8 @@ Money Tfdmter::base_rtica(const QString &nit)
 Money Tfdmter::costo(const char *procedimiento, const QString &proveedor, const QString &articulo,
                      const QString &unidad, const QDate &fecha, Money cantidad, int moneda)
 {
-    if (proveedor.isEmpty() || articulo.isEmpty())
+    if (proveedor.isEmpty() || articulo.isEmpty() || proveedor.size() > anchoNit ||
+        articulo.size() > anchoArticulo || unidad.size() > anchoUnidad)
         return {};
     if (!consulte(
             CPrecprov,

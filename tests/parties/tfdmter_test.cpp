@@ -135,6 +135,8 @@ const NameCase nameCases[] = {
     {"InjectedConditionFindsNothing", &Tfdmter::nom_tercero, "999' OR '1'='1", ""},
     {"InjectedConditionOnCustomers", &Tfdmter::nombre_cliente, "x' OR t.terc_clie = 'S' OR 'a'='b", ""},
     {"CommentInNit", &Tfdmter::nombre_proveedor, "802'--", ""},
+    {"NitLongerThanTheColumn", &Tfdmter::nom_tercero, "800000000000000000000000000000' OR ''='", ""},
+    {"LongNitOfACustomer", &Tfdmter::nombre_cliente, "8000000000000000000000000000000000000000", ""},
 };
 
 class Names : public Services, public ::testing::WithParamInterface<NameCase>
@@ -516,6 +518,8 @@ const CostCase costCases[] = {
     {"EmptySupplierAsksNothing", false, "", "A1", "", QDate(2026, 2, 1), "1", 0, "0"},
     {"EmptyArticleAsksNothing", true, "802", "", "", QDate(2026, 2, 1), "1", 0, "0"},
     {"QuoteInArticle", false, "802", "A1' OR '1'='1", "", QDate(2026, 2, 1), "1", 0, "0"},
+    {"ArticleLongerThanAnyCode", true, "802", "A1' OR 'x'='x' OR ''='", "", QDate(2026, 2, 1), "5", 0, "0"},
+    {"UnitLongerThanAnyUnit", false, "802", "A1", "UNIDADES' --", QDate(2026, 2, 1), "1", 0, "0"},
     {"FirstStep", true, "802", "A1", "", QDate(2026, 2, 1), "5", 0, "100"},
     {"StepAtItsMinimum", true, "802", "A1", "", QDate(2026, 2, 1), "10", 0, "90"},
     {"StepBetweenMinimums", true, "802", "A1", "", QDate(2026, 2, 1), "99.9999", 0, "90"},
