@@ -1,5 +1,8 @@
 #include "printing/layout_text.h"
 
+#include <QLocale>
+#include <cmath>
+
 #include "printing/layout.h"
 #include "printing/print_data.h"
 
@@ -106,9 +109,16 @@ std::optional<Money> layoutAmount(const QVariant &value, bool *ok)
     const QString text = PrintData::textOf(value).trimmed();
     if (text.isEmpty())
         return std::nullopt;
-    const std::optional<Money> m = Money::parse(text);
-    if (!m)
-        *ok = false;
+    std::optional<Money> m = Money::parse(text);
+    if (!m) {
+        // Numeric columns may reach us in exponent notation ("1e+05") from the database driver.
+        bool isNumber = false;
+        const double d = QLocale::c().toDouble(text, &isNumber);
+        if (isNumber && std::isfinite(d) && std::abs(d) < 9.0e14)
+            m = Money::fromDouble(d);
+        else
+            *ok = false;
+    }
     return m;
 }
 
