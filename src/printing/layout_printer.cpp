@@ -351,8 +351,7 @@ void LayoutPrinter::imprima_cadena(const LayoutItem &item, const QString &text, 
         m_canvas->printLeft(x, y, s);
 }
 
-void LayoutPrinter::imprima_numero(const LayoutItem &item, const QVariant &value, const QString &decimales,
-                                   bool moneda, double x, double y)
+std::optional<Money> LayoutPrinter::valor_a_imprimir(const LayoutItem &item, const QVariant &value)
 {
     bool ok = true;
     const std::optional<Money> amount = layoutAmount(value, &ok);
@@ -360,22 +359,25 @@ void LayoutPrinter::imprima_numero(const LayoutItem &item, const QVariant &value
         stop(QStringLiteral("El dato %1 del formato %2 recibió \"%3\", que no es un número.")
                  .arg(item.DAFO_DATO, layoutName(m_layout.page), PrintData::textOf(value)));
     if (!amount || (amount->isZero() && !m_options.zerosAlways && imprimir_ceros != QLatin1String("SI")))
-        return;
-    const int d = layoutDecimals(decimales);
-    m_canvas->printRight(x, y, moneda ? formato.currency(*amount, d) : formato.number(*amount, d, true));
+        return std::nullopt;
+    return amount;
+}
+
+void LayoutPrinter::imprima_numero(const LayoutItem &item, const QVariant &value, const QString &decimales,
+                                   bool moneda, double x, double y)
+{
+    if (const std::optional<Money> amount = valor_a_imprimir(item, value)) {
+        const int d = layoutDecimals(decimales);
+        m_canvas->printRight(x, y, moneda ? formato.currency(*amount, d) : formato.number(*amount, d, true));
+    }
 }
 
 void LayoutPrinter::imprima_porcentaje(const LayoutItem &item, const QVariant &value,
                                        const QString &decimales, double x, double y)
 {
-    bool ok = true;
-    const std::optional<Money> amount = layoutAmount(value, &ok);
-    if (!ok)
-        stop(QStringLiteral("El dato %1 del formato %2 recibió \"%3\", que no es un número.")
-                 .arg(item.DAFO_DATO, layoutName(m_layout.page), PrintData::textOf(value)));
-    if (!amount || (amount->isZero() && !m_options.zerosAlways && imprimir_ceros != QLatin1String("SI")))
-        return;
-    m_canvas->printRight(x, y, formato.number(*amount, layoutDecimals(decimales), false) + QLatin1Char('%'));
+    if (const std::optional<Money> amount = valor_a_imprimir(item, value))
+        m_canvas->printRight(x, y,
+                             formato.number(*amount, layoutDecimals(decimales), false) + QLatin1Char('%'));
 }
 
 void LayoutPrinter::imprima_imagen(const QImage &image, const QRectF &rect, const QString &what)

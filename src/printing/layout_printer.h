@@ -127,6 +127,9 @@ private:
                      int row);
     void dibuje_anulado();
     QString texto_item(const LayoutItem &item, const QString &text) const;
+    // The amount a number item prints: none for an empty value or a zero that must not print; a value
+    // that is not a number stops the print.
+    std::optional<Money> valor_a_imprimir(const LayoutItem &item, const QVariant &value);
     PrintData lineas_de(const QString &kind);
     int imprima_lineas(const LayoutItem &item, const QStringList &lines, int from, MemoRule rule, double x,
                        double y);

@@ -1,5 +1,6 @@
 #include "printing/layout_report.h"
 
+#include "core/tfdm.h"
 #include "platform/print/print_output.h"
 #include "platform/print/report_system.h"
 #include "platform/ui/messages.h"
@@ -26,6 +27,14 @@ QString nameOf(const PageSetupInput &in, const QString &key)
     return in.nombre_impresora ? in.nombre_impresora(key) : QString();
 }
 } // namespace
+
+QString impresora_de_clave(const QString &key)
+{
+    QString name;
+    if (fdm)
+        fdm->nombre_impresora(key, name);
+    return name;
+}
 
 PageSetup choosePageSetup(const LayoutPage &page, const PageSetupInput &in, const PrinterRules &rules)
 {

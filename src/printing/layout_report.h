@@ -27,6 +27,10 @@ struct PrinterRules
     bool efacturaIsName = false;
 };
 
+// The printer named for a key in impresoras.cfg of the application folder (Tfdm::nombre_impresora);
+// empty without one.
+QString impresora_de_clave(const QString &key);
+
 // What the window knows when a print starts.
 struct PageSetupInput
 {
@@ -35,8 +39,8 @@ struct PageSetupInput
     bool segunda_impresora = false;  // this copy goes to the second printer
     QString segunda_impresora_clave; // "CODIGO DE LA SEGUNDA IMPRESORA"
     QString previsualizar;           // "PREVISUALIZAR IMPRESION DE DOCUMENTOS"
-    // Printer name of a key of impresoras.cfg (Tfdm::nombre_impresora).
-    std::function<QString(const QString &key)> nombre_impresora;
+    // Printer name of a printer key.
+    std::function<QString(const QString &key)> nombre_impresora = impresora_de_clave;
 };
 
 struct PageSetup

@@ -1,12 +1,15 @@
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "core/tfdm.h"
 #include "platform/data/dberror.h"
 #include "platform/print/page_canvas.h"
 #include "platform/print/print_output.h"
 #include "platform/print/report_system.h"
+#include "platform/settings/appsettings.h"
 #include "platform/ui/messages.h"
 #include "printing/layout_fixture.h"
 #include "printing/layout_report.h"
@@ -178,6 +181,27 @@ TEST_F(LayoutDatabase, LookupCodesBindTheRowAndTheDocument)
     EXPECT_FALSE(printer.imprima(again));
     EXPECT_TRUE(printer.error().isEmpty());
     EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(LayoutDatabase, PrinterKeysAreReadFromTheApplicationFolder)
+{
+    Tfdm module;
+    fdm = &module;
+    QTemporaryDir folder;
+    settings::setValue(QStringLiteral("Directorio"), folder.path());
+    LayoutPage page = letterPage(10, 40, true);
+    page.FORM_IMPRE = QStringLiteral("CAJA");
+    // No impresoras.cfg yet: the user is told, and the printer stays.
+    EXPECT_FALSE(choosePageSetup(page, {}).printer);
+    EXPECT_EQ(Messages::shownTexts(),
+              QStringList{QStringLiteral("Error abriendo el archivo") +
+                          QDir(folder.path()).filePath(QStringLiteral("impresoras.cfg"))});
+    QFile cfg(folder.filePath(QStringLiteral("impresoras.cfg")));
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("COCINA,Epson cocina\r\nCAJA,Epson TM-T20 caja 1\r\n");
+    cfg.close();
+    EXPECT_EQ(choosePageSetup(page, {}).printer, QStringLiteral("Epson TM-T20 caja 1"));
+    fdm = nullptr;
 }
 
 // The demo invoice's vocabulary for these tests: the codes of its layouts read the columns of the

@@ -250,6 +250,11 @@ struct ContinuationCase
     bool pasanRightAligned;
 };
 
+void PrintTo(const ContinuationCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ItemRowsContinuation : public ::testing::TestWithParam<ContinuationCase>
 {
 };
