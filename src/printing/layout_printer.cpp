@@ -272,8 +272,8 @@ void LayoutPrinter::imprime_contabilizacion(const QString &kind)
     for (int r = 0; r < lines.rowCount();) {
         if (p.FORM_NROITEMS > linea_contable) {
             const int dy = p.FORM_ENTRELINEA * linea_contable;
-            for (const auto &[item_, code] : items) {
-                const LayoutItem &item = *item_;
+            for (const auto &[place, code] : items) {
+                const LayoutItem &item = *place;
                 fije_fuente(item.DAFO_FONT, item.DAFO_FSIZE);
                 const double x = ux(item.DAFO_POSX), y = uy(item.DAFO_POSY + dy);
                 const QString column = QString::fromLatin1(code->column);

@@ -52,7 +52,9 @@ struct LayoutOptions
 };
 
 // The layout printer: draws one document from its layout on a page canvas, pass by pass, continuing on
-// new pages as the layout says. A print window fills the inputs, then calls imprima() once per copy.
+// new pages as the layout says. A print window fills the inputs, then calls imprima() once per copy
+// (or ejecute_formato(), which sets the report up around it). The layout and the codes are not copied:
+// they must outlive the printer.
 class LayoutPrinter
 {
 public:
