@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -257,8 +258,16 @@ TEST_F(ErrorHandler, DialogCopiesTheEscapedMessageAndAskingDoesNotFail)
     EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Mensaje de error o advertencia"));
 }
 
+// The line with a timer of its own in place of the main window's.
 class StatusLineRules : public ErrorHandler
 {
+protected:
+    void SetUp() override
+    {
+        ErrorHandler::SetUp();
+        linea.setTimer(&temporizador);
+    }
+    QTimer temporizador;
 };
 
 TEST_F(StatusLineRules, WarningsRemindersAndTheNotice)

@@ -38,7 +38,6 @@ protected:
         settings::setValue(QStringLiteral("PuntoVenta"), QString());
         escribir(QStringLiteral("SERVIDORES.cfg"), db->folder().toUtf8() + "\r\n");
         kelvaro::createModules(&owner);
-        data::setErrorHandler([this](const data::DbError &e) { errores.push_back(e); });
         company = db->openCompany(QStringLiteral("fixture_company"));
         general = db->openGeneral(QStringLiteral("fixture_general"));
     }
@@ -71,16 +70,28 @@ protected:
     }
 
     // A user of the general database with its password hash, its right to DEMO and its company row.
-    void crearUsuario(const QString &codigo, const QString &clave, const QString &filaCompania);
+    // The hash takes few iterations unless given: the tests check the rules, not the cost.
+    void crearUsuario(const QString &codigo, const QString &clave, const QString &filaCompania,
+                      int iteraciones = 1000);
 
-    bool mostrado(const QString &texto) const { return ui::Messages::shownTexts().contains(texto); }
+    // Takes the message from those shown; false when it was not shown.
+    static bool mostrado(const QString &texto) { return ui::Messages::take(texto); }
+
+    // What the program's error dialog showed: the text for the user and the engine's own message.
+    struct Error
+    {
+        int veces = 0;
+        QString texto;
+        QString original;
+    };
+    // Plays the user at the next error dialog: keeps what it showed and presses "Aceptar".
+    static std::shared_ptr<Error> esperarError();
 
     QObject owner;
     ui::ScriptedMessages mensajes;
     std::unique_ptr<TestDatabases> db;
     std::unique_ptr<data::Connection> company;
     std::unique_ptr<data::Connection> general;
-    std::vector<data::DbError> errores;
 };
 
 } // namespace kelvaro::test

@@ -83,7 +83,7 @@ TEST_F(ExchangeRate, LeavingTheWindowKeepsTheTableAndRateOne)
     });
     EXPECT_TRUE(fprincipal->establecer_tasa_cambio());
     EXPECT_DOUBLE_EQ(fprincipal->tasa_cambio, 1.0);
-    EXPECT_EQ(ui::Messages::shownTexts(),
+    EXPECT_EQ(ui::Messages::takeShownTexts(),
               QStringList{"No podrá usar moneda extranjera hasta no ingresar la tasa de cambio del día."});
     EXPECT_TRUE(tasas().isEmpty());
 }
@@ -109,9 +109,10 @@ TEST_F(ExchangeRate, StoreErrorKeepsTheWindowOpen)
     Tftasacambiodia w(2);
     w.TFecha->setDate(QDate(2026, 6, 16)); // a rate of that day exists already
     w.setResult(42);
+    auto error = esperarError();
     w.BitBtn1Click();
     EXPECT_EQ(w.result(), 42);
-    EXPECT_FALSE(errores.empty());
+    EXPECT_EQ(error->veces, 1);
     EXPECT_EQ(w.CTasa->changeCount(), 1) << "the row stays pending";
 }
 
@@ -120,8 +121,11 @@ TEST_F(ExchangeRate, NonNumericDefaultCurrencyIsAnError)
     execOrFail(*company, QStringLiteral("UPDATE CONFIGURACION SET CONF_VALOR = 'USD' WHERE CONF_PROPIEDAD = "
                                         "'MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR'"));
     fdm->cargue_configuracion();
+    auto error = esperarError();
     EXPECT_FALSE(fprincipal->establecer_tasa_cambio());
     EXPECT_TRUE(fdm->error_ocurrido);
+    EXPECT_EQ(error->texto,
+              QStringLiteral("Se presento el siguiente error: 'USD' is not a valid integer value"));
 }
 
 } // namespace
