@@ -1,3 +1,4 @@
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -200,6 +201,21 @@ TEST(Fechas, TextIsAlwaysYearMonthDay)
     for (const char *bad : {"07/02/2026", "2026-02-07", "2026/13/01", "2026/02/30", "", "26/02/07"})
         EXPECT_FALSE(kelvaro::dates::fromText(QString::fromLatin1(bad)).isValid()) << bad;
     EXPECT_EQ(kelvaro::dates::fromCompact(QStringLiteral("20260207")), d);
+}
+
+// Every date field of the process shows its date as yyyy/mm/dd once the main data module exists, with
+// nothing set on the field itself.
+TEST_F(TfdmFixture, DateFieldsShowYearMonthDay)
+{
+    QWidget ventana;
+    auto *campo = new QDateEdit(QDate(2026, 2, 7), &ventana);
+    ventana.show();
+    EXPECT_EQ(campo->displayFormat(), QStringLiteral("yyyy/MM/dd"));
+    EXPECT_EQ(campo->text(), QStringLiteral("2026/02/07"));
+    // A field made later, in a window already shown, too.
+    auto *otro = new QDateEdit(QDate(2026, 12, 31), &ventana);
+    otro->show();
+    EXPECT_EQ(otro->text(), QStringLiteral("2026/12/31"));
 }
 
 TEST_F(TfdmFixture, ConnectingToTheGeneralDatabaseStampsTheUsersDay)

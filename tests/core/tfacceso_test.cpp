@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include "articles/tfdmart.h"
+#include "core/status_line.h"
 #include "core/user_login.h"
 #include "login_fixture.h"
 #include "platform/security/password.h"
@@ -586,6 +587,16 @@ TEST_F(Login, SalespersonIsTheFirstActiveOneWithTheChosenName)
     ASSERT_EQ(w->result(), QDialog::Accepted);
     EXPECT_EQ(fprincipal->nombre_vendedor, QStringLiteral("ANA"));
     EXPECT_EQ(fprincipal->vendedor, 7);
+}
+
+// The login hands its datasets to the error and notice handling: the status line shows the notice while
+// the company's rows are fetched.
+TEST_F(Login, ItsDatasetsShowTheNoticeWhileFetching)
+{
+    auto w = ingresar();
+    fprincipal->StatusBar1->timeUp();
+    w->TCiaExit();
+    EXPECT_EQ(fprincipal->StatusBar1->state(), StatusLine::State::IdleAfterNotice);
 }
 
 TEST_F(Login, ClosingTheWindowClosesItsDatasets)

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
+#include "core/status_line.h"
 #include "core/tftasacambiodia.h"
 #include "login_fixture.h"
 
@@ -100,6 +101,15 @@ TEST_F(ExchangeRate, TodaysRateIsEditedNotDuplicated)
     const auto filas = tasas();
     ASSERT_EQ(filas.size(), 1);
     EXPECT_DOUBLE_EQ(filas[0][2].toDouble(), 4001);
+}
+
+// The window hands its datasets to the error and notice handling when it is made: the status line shows
+// the notice while they fetch.
+TEST_F(ExchangeRate, ItsDatasetsShowTheNoticeWhileFetching)
+{
+    fprincipal->StatusBar1->timeUp();
+    Tftasacambiodia w(2);
+    EXPECT_EQ(fprincipal->StatusBar1->state(), StatusLine::State::IdleAfterNotice);
 }
 
 TEST_F(ExchangeRate, StoreErrorKeepsTheWindowOpen)
