@@ -1,8 +1,5 @@
 #include "login_fixture.h"
 
-#include <QLabel>
-
-#include "core/tfmenserror.h"
 #include "platform/security/password.h"
 
 namespace kelvaro::test {
@@ -21,22 +18,6 @@ void LoginFixture::crearUsuario(const QString &codigo, const QString &clave, con
                       {{QStringLiteral("u"), codigo}}));
     if (!filaCompania.isEmpty())
         execOrFail(*company, filaCompania);
-}
-
-std::shared_ptr<LoginFixture::Error> LoginFixture::esperarError()
-{
-    auto error = std::make_shared<Error>();
-    ui::Modal::answer([error](QDialog *d) {
-        auto *dialogo = qobject_cast<Tfmenserror *>(d);
-        EXPECT_NE(dialogo, nullptr) << "another window where an error dialog was expected";
-        if (dialogo) {
-            ++error->veces;
-            error->texto = dialogo->Label1->text();
-            error->original = dialogo->mensaje_original;
-        }
-        return int(QDialog::Accepted);
-    });
-    return error;
 }
 
 } // namespace kelvaro::test

@@ -11,6 +11,7 @@
 #include "core/tfacceso.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
+#include "error_dialog.h"
 #include "platform/data/dberror.h"
 #include "platform/settings/appsettings.h"
 #include "platform/types/clock.h"
@@ -77,15 +78,8 @@ protected:
     // Takes the message from those shown; false when it was not shown.
     static bool mostrado(const QString &texto) { return ui::Messages::take(texto); }
 
-    // What the program's error dialog showed: the text for the user and the engine's own message.
-    struct Error
-    {
-        int veces = 0;
-        QString texto;
-        QString original;
-    };
     // Plays the user at the next error dialog: keeps what it showed and presses "Aceptar".
-    static std::shared_ptr<Error> esperarError();
+    static std::shared_ptr<Shown> esperarError() { return watchDialog(); }
 
     QObject owner;
     ui::ScriptedMessages mensajes;

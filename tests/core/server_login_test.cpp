@@ -1,14 +1,13 @@
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QTemporaryDir>
 
 #include "core/program.h"
 #include "core/tfacceso.h"
 #include "core/tfdm.h"
-#include "core/tfmenserror.h"
 #include "core/tfprincipal.h"
 #include "core/user_login.h"
+#include "error_dialog.h"
 #include "platform/data/dberror.h"
 #include "platform/settings/appsettings.h"
 #include "platform/ui/messages.h"
@@ -126,18 +125,6 @@ protected:
         return w;
     }
 
-    // Plays the user at the next error dialog and keeps its text.
-    static std::shared_ptr<QString> esperarError()
-    {
-        auto texto = std::make_shared<QString>();
-        ui::Modal::answer([texto](QDialog *d) {
-            if (auto *dialogo = qobject_cast<Tfmenserror *>(d))
-                *texto = dialogo->Label1->text();
-            return int(QDialog::Accepted);
-        });
-        return texto;
-    }
-
     QObject owner;
     QTemporaryDir carpeta;
     std::unique_ptr<QTemporaryDir> copia;
@@ -169,9 +156,9 @@ TEST_F(ServerLogin, RightPasswordOpensBothDatabases)
 
 TEST_F(ServerLogin, WrongPasswordIsRefusedByTheServer)
 {
-    auto texto = esperarError();
+    auto texto = test::watchDialog();
     auto w = ingresar(QStringLiteral("admin"), clave + QStringLiteral("-mala"));
-    EXPECT_EQ(*texto, QStringLiteral("El nombre de Usuario o la clave son incorrectas."));
+    EXPECT_EQ(texto->label, QStringLiteral("El nombre de Usuario o la clave son incorrectas."));
     EXPECT_FALSE(fdm->ConGeneral->isOpen());
     EXPECT_FALSE(fdm->Kelvaro->isOpen());
 }
@@ -268,10 +255,11 @@ TEST_F(ServerLogin, AnOrdinaryUserWorksThroughTheProgram)
               QStringLiteral("CAJERO/CAJERO"));
     EXPECT_FALSE(
         fdm->Kelvaro->scalar(QStringLiteral("SELECT NUMERO FROM TOME_NUMERO(31, 'FV', '', 8)")).isNull());
-    auto texto = esperarError();
+    auto texto = test::watchDialog();
     EXPECT_FALSE(fdm->Kelvaro->exec(QStringLiteral("EXECUTE PROCEDURE TOME_NUMERO(31, 'NOHAY', '', 8)")));
-    EXPECT_TRUE(texto->contains(QStringLiteral("El prefijo no está registrado para el tipo de documento.")))
-        << texto->toStdString();
+    EXPECT_TRUE(
+        texto->label.contains(QStringLiteral("El prefijo no está registrado para el tipo de documento.")))
+        << texto->label.toStdString();
 
     // The administrator's session, then a change to the cashier: both connections speak as him.
     w = ingresar(QStringLiteral("admin"), clave);

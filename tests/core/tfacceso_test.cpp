@@ -34,8 +34,8 @@ TEST_F(Login, WrongPasswordRefusedInEmbeddedMode)
     auto w = ingresar(QStringLiteral("admin"), QStringLiteral("otra-clave"));
     EXPECT_FALSE(fdm->ConGeneral->isOpen());
     EXPECT_FALSE(fdm->Kelvaro->isOpen());
-    EXPECT_EQ(error->veces, 1);
-    EXPECT_EQ(error->texto, QStringLiteral("El nombre de Usuario o la clave son incorrectas."));
+    EXPECT_EQ(error->count, 1);
+    EXPECT_EQ(error->label, QStringLiteral("El nombre de Usuario o la clave son incorrectas."));
     EXPECT_TRUE(error->original.startsWith(QStringLiteral("Your user name and password are not defined")));
     EXPECT_EQ(w->TCia->count(), 0);
     EXPECT_FALSE(fprincipal->administrador);
@@ -51,7 +51,7 @@ TEST_F(Login, UnknownUserIsRefusedAfterTheSameWork)
         auto error = esperarError();
         const long long antes = security::derivations();
         auto w = ingresar(usuario, QStringLiteral("no-es-la-clave"));
-        EXPECT_EQ(error->texto, QStringLiteral("El nombre de Usuario o la clave son incorrectas."))
+        EXPECT_EQ(error->label, QStringLiteral("El nombre de Usuario o la clave son incorrectas."))
             << usuario.toStdString();
         EXPECT_FALSE(fdm->ConGeneral->isOpen());
         return security::derivations() - antes;
@@ -82,7 +82,7 @@ TEST_F(Login, EmptyUserNeverConnects)
         EXPECT_FALSE(core::openAsUser(c, ubicacion, db->generalPath(), QString::fromLatin1(usuario),
                                       QStringLiteral("demo-clave")));
         EXPECT_FALSE(c.isOpen());
-        EXPECT_EQ(error->texto, QStringLiteral("El nombre de Usuario o la clave son incorrectas."));
+        EXPECT_EQ(error->label, QStringLiteral("El nombre de Usuario o la clave son incorrectas."));
     }
     EXPECT_FALSE(core::credentialsValid(db->generalPath(), QString(), QStringLiteral("demo-clave")));
 }
@@ -437,7 +437,7 @@ TEST_F(Login, KeyboardDrivesTheWindow)
     QApplication::processEvents();
     auto error = esperarError();
     tecla(Qt::Key_Return);
-    EXPECT_EQ(error->veces, 1);
+    EXPECT_EQ(error->count, 1);
     EXPECT_FALSE(fdm->Kelvaro->isOpen());
     EXPECT_FALSE(w.TCia->isEnabled()) << "the company box is not a trap for the focus";
 
@@ -512,7 +512,7 @@ TEST_F(Login, AFailedConnectionStampStopsTheLogin)
                               "END"));
     auto error = esperarError();
     auto w = ingresar();
-    EXPECT_EQ(error->veces, 1);
+    EXPECT_EQ(error->count, 1);
     EXPECT_TRUE(error->original.contains(QStringLiteral("sin marca de conexion")))
         << error->original.toStdString();
     EXPECT_FALSE(fdm->ConGeneral->isOpen());
@@ -536,7 +536,7 @@ TEST_F(Login, AnOldHashIsReplacedAtTheNextGoodLogin)
 
     auto error = esperarError();
     auto w = ingresar(QStringLiteral("cajero"), QStringLiteral("mala"));
-    EXPECT_EQ(error->veces, 1);
+    EXPECT_EQ(error->count, 1);
     EXPECT_EQ(hash(), viejo) << "a wrong password changes nothing";
 
     w = ingresar(QStringLiteral("cajero"), QStringLiteral("clave-cajero"));
@@ -617,7 +617,7 @@ TEST_F(Login, QuotesInTypedValuesStayData)
     for (const char *codigo : {"admin' --", "admin' OR '1'='1"}) {
         auto error = esperarError();
         auto w = ingresar(QString::fromLatin1(codigo), QStringLiteral("demo-clave"));
-        EXPECT_EQ(error->veces, 1) << codigo;
+        EXPECT_EQ(error->count, 1) << codigo;
         EXPECT_FALSE(fdm->ConGeneral->isOpen()) << codigo;
     }
     crearUsuario(QStringLiteral("O'NEIL"), QStringLiteral("clave-oneil"),

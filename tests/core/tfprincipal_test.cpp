@@ -366,7 +366,7 @@ TEST_F(ChangeOfUser, RefusalsKeepTheSession)
         cambiar(QStringLiteral("cajero"), QStringLiteral("clave-cajero"));
         EXPECT_EQ(ui::Messages::takeShownTexts(), c.mensajes);
         if (error) {
-            EXPECT_EQ(error->veces, 1);
+            EXPECT_EQ(error->count, 1);
         }
         EXPECT_FALSE(fprincipal->PCambioUsuario->isHidden());
         EXPECT_TRUE(fprincipal->EClave->text().isEmpty());

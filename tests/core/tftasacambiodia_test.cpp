@@ -122,7 +122,7 @@ TEST_F(ExchangeRate, StoreErrorKeepsTheWindowOpen)
     auto error = esperarError();
     w.BitBtn1Click();
     EXPECT_EQ(w.result(), 42);
-    EXPECT_EQ(error->veces, 1);
+    EXPECT_EQ(error->count, 1);
     EXPECT_EQ(w.CTasa->changeCount(), 1) << "the row stays pending";
 }
 
@@ -134,7 +134,7 @@ TEST_F(ExchangeRate, NonNumericDefaultCurrencyIsAnError)
     auto error = esperarError();
     EXPECT_FALSE(fprincipal->establecer_tasa_cambio());
     EXPECT_TRUE(fdm->error_ocurrido);
-    EXPECT_EQ(error->texto,
+    EXPECT_EQ(error->label,
               QStringLiteral("Se presento el siguiente error: 'USD' is not a valid integer value"));
 }
 
