@@ -576,7 +576,7 @@ TEST_F(Login, StockCompanyOpensOnlyWithARight)
 TEST_F(Login, SalespersonIsTheFirstActiveOneWithTheChosenName)
 {
     for (const char *fila :
-         {"INSERT INTO VENDEDORES (VEND_COD, VEND_NOMBRE, VEND_ESTADO) VALUES (3, 'ANA', 'I')",
+         {"INSERT INTO VENDEDORES (VEND_COD, VEND_NOMBRE, VEND_ESTADO) VALUES (5, 'ANA', 'I')",
           "INSERT INTO VENDEDORES (VEND_COD, VEND_NOMBRE, VEND_ESTADO) VALUES (7, 'ANA', 'A')",
           "INSERT INTO VENDEDORES (VEND_COD, VEND_NOMBRE, VEND_ESTADO) VALUES (9, 'ANA', 'A')"})
         execOrFail(*company, QString::fromLatin1(fila));

@@ -104,6 +104,7 @@ TEST(CheckDigitService, RefusalIsShownToTheUser)
         kelvaro::ui::Messages::shown()[0].text,
         QStringLiteral("El NIT 12345678901234567 tiene más de 15 dígitos: no se puede calcular su dígito "
                        "de verificación."));
+    kelvaro::ui::Messages::takeShownTexts();
 }
 
 } // namespace

@@ -193,7 +193,7 @@ TEST_F(LayoutDatabase, PrinterKeysAreReadFromTheApplicationFolder)
     page.FORM_IMPRE = QStringLiteral("CAJA");
     // No impresoras.cfg yet: the user is told, and the printer stays.
     EXPECT_FALSE(choosePageSetup(page, {}).printer);
-    EXPECT_EQ(Messages::shownTexts(),
+    EXPECT_EQ(Messages::takeShownTexts(),
               QStringList{QStringLiteral("Error abriendo el archivo") +
                           QDir(folder.path()).filePath(QStringLiteral("impresoras.cfg"))});
     QFile cfg(folder.filePath(QStringLiteral("impresoras.cfg")));
@@ -434,6 +434,7 @@ TEST_F(LayoutDatabase, ARunThatCannotPrintSaysWhyAndWritesNothing)
     ASSERT_EQ(Messages::shown().size(), 1u);
     EXPECT_EQ(Messages::shown().front().kind, Messages::Kind::Error);
     EXPECT_TRUE(Messages::shown().front().text.contains(QStringLiteral("31 FV")));
+    Messages::takeShownTexts();
     EXPECT_FALSE(QFile::exists(job.archivo_pdf));
 }
 
