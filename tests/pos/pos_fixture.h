@@ -7,6 +7,7 @@
 
 #include "core/program.h"
 #include "core/tfdm.h"
+#include "core/tfmenserror.h"
 #include "core/tfprincipal.h"
 #include "platform/data/dberror.h"
 #include "platform/settings/appsettings.h"
@@ -39,12 +40,26 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(errores.empty()) << "unexpected failure: " << errores.front().message.toStdString();
+        EXPECT_TRUE(dialogosEsperados || !fdm->error_ocurrido) << "an error dialog nobody expected";
         company.reset();
         destroyModules();
         ui::Modal::clear();
     }
 
     std::vector<data::DbError> takeErrors() { return std::exchange(errores, {}); }
+
+    // Answers the next error dialog of the error handler, keeping the message it was given.
+    void contestarError()
+    {
+        dialogosEsperados = true;
+        ui::Modal::answer([this](QDialog *d) {
+            auto *e = qobject_cast<Tfmenserror *>(d);
+            EXPECT_NE(e, nullptr) << "expected the error dialog";
+            if (e)
+                dialogosError.push_back(e->mensaje_original);
+            return int(QDialog::Accepted);
+        });
+    }
 
     void sql(const QString &statement) { execOrFail(*company, statement); }
 
@@ -65,6 +80,8 @@ protected:
     std::unique_ptr<TestDatabases> db;
     std::unique_ptr<data::Connection> company;
     std::vector<data::DbError> errores;
+    std::vector<QString> dialogosError;
+    bool dialogosEsperados = false;
 };
 
 } // namespace kelvaro::test
