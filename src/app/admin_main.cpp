@@ -4,6 +4,9 @@
 //                                          (creates or updates the user on a Firebird server; password
 //                                           from standard input; ISC_USER / ISC_PASSWORD of an administrator)
 //   kelvaro-admin directorio FOLDER                         (records the application folder)
+//   kelvaro-admin clave-supervisor                          (prints the stored form of a supervisor key read
+//                                                            from standard input, for a key setting or
+//                                                            AUTORIZACIONES_POS.AUPO_CLAVE)
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
@@ -22,7 +25,8 @@ int usage()
     std::fprintf(stderr,
                  "uso: kelvaro-admin clave --general UBICACION --usuario CODIGO  (clave por la entrada)\n"
                  "     kelvaro-admin usuario-servidor --servidor UBICACION --usuario CODIGO\n"
-                 "     kelvaro-admin directorio CARPETA\n");
+                 "     kelvaro-admin directorio CARPETA\n"
+                 "     kelvaro-admin clave-supervisor  (clave por la entrada)\n");
     return 2;
 }
 
@@ -108,6 +112,13 @@ int main(int argc, char **argv)
                    {{QStringLiteral("h"), security::hashPassword(password)}, {QStringLiteral("u"), user}})
                    ? 0
                    : 1;
+    }
+    if (args[0] == QLatin1String("clave-supervisor") && args.size() == 1) {
+        const QString key = readPassword();
+        if (key.isEmpty())
+            return 1;
+        std::printf("%s\n", qPrintable(security::hashPassword(key)));
+        return 0;
     }
     if (args[0] == QLatin1String("usuario-servidor"))
         return serverUser(args);

@@ -82,6 +82,12 @@ QString KeyPrompt::configuredKey(const QString &setting, KeyRow row, bool askAll
         .toString();
 }
 
+QString KeyPrompt::returnsKeySetting()
+{
+    return fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DEVOLUCIONES"),
+                              QStringLiteral("CLAVE ADMINISTRADOR PARA AUTORIZAR DEVOLUCIONES EN EL POS"));
+}
+
 void KeyPrompt::ensureRow(const QString &setting, KeyRow row)
 {
     const auto punto = puntoVenta();

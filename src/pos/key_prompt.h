@@ -31,6 +31,8 @@ public:
     static bool keyMatches(const QString &typed, const QString &configured);
     // A key setting's value; "PREGUNTAR" (where allowed) reads the point of sale's AUTORIZACIONES_POS row.
     static QString configuredKey(const QString &setting, KeyRow row, bool askAllowed);
+    // FACTURACION/DEVOLUCIONES "CLAVE ADMINISTRADOR PARA AUTORIZAR DEVOLUCIONES EN EL POS".
+    static QString returnsKeySetting();
     // Makes sure the point of sale has its row of that type when the setting says "PREGUNTAR".
     static void ensureRow(const QString &setting, KeyRow row);
 

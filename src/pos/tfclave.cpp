@@ -7,14 +7,6 @@
 
 using kelvaro::till::KeyRow;
 
-namespace {
-QString claveDevoluciones()
-{
-    return fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DEVOLUCIONES"),
-                              QStringLiteral("CLAVE ADMINISTRADOR PARA AUTORIZAR DEVOLUCIONES EN EL POS"));
-}
-} // namespace
-
 Tfclave::Tfclave(QWidget *parent)
     : KeyPrompt(parent)
 {
@@ -34,7 +26,7 @@ void Tfclave::FormActivate()
         return;
     primera_activacion = false;
     if (clave_devoluciones && fdm)
-        ensureRow(claveDevoluciones(), KeyRow::Returns);
+        ensureRow(returnsKeySetting(), KeyRow::Returns);
 }
 
 void Tfclave::showEvent(QShowEvent *e)
@@ -47,7 +39,7 @@ void Tfclave::BitBtn1Click()
 {
     const QString tecleada = TClave->text();
     if (clave_devoluciones) {
-        decide(fdm && keyMatches(tecleada, configuredKey(claveDevoluciones(), KeyRow::Returns, true)),
+        decide(fdm && keyMatches(tecleada, configuredKey(returnsKeySetting(), KeyRow::Returns, true)),
                QStringLiteral("La clave de devoluciones es incorrecta. Consulte son su administrador."));
         return;
     }

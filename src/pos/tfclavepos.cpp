@@ -30,11 +30,6 @@ QString claveCierre()
         QStringLiteral("CLAVE ADMINISTRADOR PARA GENERAR EL CIERRE FACTURACION DEL POS"));
 }
 
-QString claveDevoluciones()
-{
-    return fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DEVOLUCIONES"),
-                              QStringLiteral("CLAVE ADMINISTRADOR PARA AUTORIZAR DEVOLUCIONES EN EL POS"));
-}
 } // namespace
 
 Tfclavepos::Tfclavepos(QWidget *parent)
@@ -59,7 +54,7 @@ void Tfclavepos::FormCreate()
     case Proposito::Devoluciones:
         setWindowTitle(QStringLiteral("Clave devolución"));
         if (fdm)
-            ensureRow(claveDevoluciones(), KeyRow::Returns);
+            ensureRow(returnsKeySetting(), KeyRow::Returns);
         break;
     }
     TClave->clear();
@@ -91,7 +86,7 @@ void Tfclavepos::BitBtn1Click()
                QStringLiteral("La clave de cartera es incorrecta. Consulte son su administrador."));
         break;
     case Proposito::Devoluciones:
-        decide(keyMatches(tecleada, configuredKey(claveDevoluciones(), KeyRow::Returns, true)),
+        decide(keyMatches(tecleada, configuredKey(returnsKeySetting(), KeyRow::Returns, true)),
                QStringLiteral("La clave de devoluciones es incorrecta. Consulte son su administrador."));
         break;
     }
