@@ -49,6 +49,12 @@ struct LineAmounts
     Money nationalAmount; // FADE_INALCM
 };
 
+// FACT_IVAINC of the ticket: anything but "N" means prices include VAT.
+inline bool pricesWithVat(const QString &factIvainc)
+{
+    return factIvainc != QLatin1String("N");
+}
+
 // Net amount of a line: price x quantity less its discount.
 Money lineNet(const LineInput &line);
 // pricesWithVat: the ticket's FACT_IVAINC is anything but "N".
