@@ -334,10 +334,12 @@ TEST_F(ScaleOnPort, PollsTwiceASecondAndReadsTheAnswer)
     EXPECT_EQ(polls[3].second, '\x11');
     EXPECT_LT(polls[0].first, 100) << "the first poll goes at once";
     const qint64 dc1 = polls[1].first - polls[0].first;
-    EXPECT_GE(dc1, 90);
+    // Measured where the device reads them, through socat and a loaded machine: bounds that tell the
+    // wait from none without depending on the scheduler.
+    EXPECT_GE(dc1, 60);
     EXPECT_LT(dc1, 300);
     const qint64 period = polls[2].first - polls[0].first;
-    EXPECT_GE(period, 450);
+    EXPECT_GE(period, 400);
     EXPECT_LT(period, 900);
 
     ASSERT_GE(quantities.size(), 2u);

@@ -65,6 +65,7 @@ Scale::Scale(QObject *parent)
 {
     m_pollTimer->setInterval(500);
     m_dc1Timer->setSingleShot(true);
+    m_dc1Timer->setTimerType(Qt::PreciseTimer);
     m_dc1Timer->setInterval(100);
     connect(m_pollTimer, &QTimer::timeout, this, &Scale::poll);
     connect(m_dc1Timer, &QTimer::timeout, this, [this] {
