@@ -9,6 +9,7 @@ PKGS=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils zbar-tools fonts-dejavu-core unzip unrtf
 )
+PKGS+=(libcups2-dev socat cups-daemon cups-client)  # till devices: raw drawer jobs; device tests
 [ "${KELVARO_WITH_SERVER:-0}" = 1 ] && PKGS+=(firebird3.0-server)
 missing=()
 for p in "${PKGS[@]}"; do

@@ -8,6 +8,9 @@
 //                                           every company database below it to a user whose USUA_ADMIN
 //                                           is 'S', and takes it from any other)
 //   kelvaro-admin directorio FOLDER                         (records the application folder)
+//   kelvaro-admin clave-supervisor                          (prints the stored form of a supervisor key read
+//                                                            from standard input, for a key setting or
+//                                                            AUTORIZACIONES_POS.AUPO_CLAVE)
 // The databases are opened as the administrator of ISC_USER / ISC_PASSWORD. The first two commands also
 // do what "permisos" does.
 #include <QCoreApplication>
@@ -33,7 +36,8 @@ int usage()
                  "uso: kelvaro-admin clave --general UBICACION --usuario CODIGO  (clave por la entrada)\n"
                  "     kelvaro-admin usuario-servidor --servidor UBICACION --usuario CODIGO\n"
                  "     kelvaro-admin permisos --general UBICACION --usuario CODIGO\n"
-                 "     kelvaro-admin directorio CARPETA\n");
+                 "     kelvaro-admin directorio CARPETA\n"
+                 "     kelvaro-admin clave-supervisor  (clave por la entrada)\n");
     return 2;
 }
 
@@ -205,6 +209,13 @@ int main(int argc, char **argv)
                 return 1;
         }
         return syncAdministrator(general, user) ? 0 : 1;
+    }
+    if (args[0] == QLatin1String("clave-supervisor") && args.size() == 1) {
+        const QString key = readPassword();
+        if (key.isEmpty())
+            return 1;
+        std::printf("%s\n", qPrintable(security::hashPassword(key)));
+        return 0;
     }
     if (args[0] == QLatin1String("permisos"))
         return permissions(args);

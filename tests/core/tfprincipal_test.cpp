@@ -63,7 +63,7 @@ protected:
             if (!c)
                 return int(QDialog::Rejected);
             for (const QString &clave : claves) {
-                c->EClave->setText(clave);
+                c->TClave->setText(clave);
                 c->BitBtn1->click();
                 if (c->result() == QDialog::Accepted)
                     return int(QDialog::Accepted);
