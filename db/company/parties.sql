@@ -39,3 +39,38 @@ CREATE TABLE VENDEDORES (
   PTVT_ID      INTEGER,
   CONSTRAINT PK_VENDEDORES PRIMARY KEY (VEND_COD)
 );
+
+-- Customer branches, suppliers and suppliers' own article codes, with the columns the article tax and
+-- validation services read; the third-party work completes them.
+
+-- CLSU_DEC1818 'S': sales to this branch are exempt under decree 1818 when the article's group allows it.
+CREATE TABLE CLIENTE_SUCURSALES (
+  TERC_NIT      VARCHAR(20) NOT NULL,
+  CLCU_COD      VARCHAR(10) NOT NULL,
+  CLSU_DEC1818  CHAR(1) DEFAULT 'N',
+  CONSTRAINT PK_CLIENTE_SUCURSALES PRIMARY KEY (TERC_NIT, CLCU_COD)
+);
+
+-- PROV_IMPBA / PROV_IMPUP 'S': the supplier charges the sugary-drink / ultra-processed food tax.
+CREATE TABLE PROVEEDORES (
+  TERC_NIT    VARCHAR(20) NOT NULL,
+  PROV_IMPBA  CHAR(1) DEFAULT 'N',
+  PROV_IMPUP  CHAR(1) DEFAULT 'N',
+  CONSTRAINT PK_PROVEEDORES PRIMARY KEY (TERC_NIT)
+);
+
+-- A supplier's own code (PVAR_COD) for an article and the unit it sells it in.
+CREATE TABLE PROVEEDOR_ARTICULO (
+  TERC_NIT     VARCHAR(20) NOT NULL,
+  ARTI_COD     VARCHAR(15) NOT NULL,
+  PVAR_COD     VARCHAR(15),
+  PVAR_DES     VARCHAR(300),
+  PVAR_COSTO   NUMERIC(18,4),
+  PVAR_FECHA   DATE,
+  PVAR_TRM     NUMERIC(18,4),
+  PVAR_UNIDAD  VARCHAR(8),
+  PVAR_FACTOR  NUMERIC(18,4),
+  CONSTRAINT PK_PROVEEDOR_ARTICULO PRIMARY KEY (TERC_NIT, ARTI_COD)
+);
+
+CREATE INDEX IX_PROVEEDOR_ARTICULO_COD ON PROVEEDOR_ARTICULO (TERC_NIT, PVAR_COD);
