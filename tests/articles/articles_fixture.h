@@ -12,11 +12,6 @@
 #include "platform/ui/modal.h"
 #include "support/testdb.h"
 
-inline void PrintTo(const kelvaro::Money &m, std::ostream *os)
-{
-    *os << m.toPlainString().toStdString();
-}
-
 // The article data module over a copy of the empty company database. The fixture holds the settings the
 // services read (each test changes what it is about), a status line to read the warnings from, and a
 // cashier without rights; it fails a test that left a database error or a message nobody looked at.
