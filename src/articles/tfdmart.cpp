@@ -127,12 +127,12 @@ bool TfdmArt::valide(const QString &sql, const QVariantMap &params, int cual, Li
     const auto variante = Variante(cual);
     const QString codigo = params.value(QStringLiteral("codigo")).toString();
     // Longer than any code or barcode: nothing can match, and the procedure's argument would not hold it.
-    const bool leido = codigo.size() <= 50 && lea(CValarticulo, sql, params);
+    const bool leido = codigo.size() <= kTexto && lea(CValarticulo, sql, params);
     const int tipo = leido ? CValarticulo->text(QStringLiteral("TIPO")).toInt() : 0;
     const bool compra = variante == Variante::Compra || variante == Variante::CotizacionCompra;
     if (tipo == 0) {
         CValarticulo->close();
-        if (leido || codigo.size() > 50) {
+        if (leido || codigo.size() > kTexto) {
             campo_codigo.setText(QString());
             fdm->articulo_sel.clear();
             switch (variante) {
@@ -191,7 +191,7 @@ bool TfdmArt::valide(const QString &sql, const QVariantMap &params, int cual, Li
 
 bool TfdmArt::existe_articulo(const QString &codigo)
 {
-    if (codigo.isEmpty() || codigo.size() > 50)
+    if (codigo.isEmpty() || codigo.size() > kTexto)
         return false;
     const bool existe = lea(CValarticulo, QStringLiteral("SELECT TIPO FROM VALIDE_ARTICULO(:codigo)"),
                             {{QStringLiteral("codigo"), codigo}}) &&
@@ -207,7 +207,7 @@ std::optional<QString> TfdmArt::columna_articulo(const QString &columna, const Q
 {
     // The column name is ours; only the code comes from the caller. A code longer than the column
     // cannot name an article.
-    if (codigo.size() > 15)
+    if (codigo.size() > kCodigo)
         return std::nullopt;
     std::optional<QString> valor;
     if (lea(CArticulo,
@@ -277,7 +277,7 @@ QString TfdmArt::control_existe_articulo(const QString &codigo)
 
 QString TfdmArt::barras_articulo(const QString &codigo)
 {
-    if (codigo.isEmpty() || codigo.size() > 15)
+    if (codigo.isEmpty() || codigo.size() > kCodigo)
         return QString();
     // The first active barcode in the order the barcodes were stored.
     const QString barras =
@@ -293,7 +293,7 @@ QString TfdmArt::barras_articulo(const QString &codigo)
 
 QString TfdmArt::stand_articulo(const QString &codigo, const QString &bodega)
 {
-    if (codigo.size() > 15 || bodega.size() > 2)
+    if (codigo.size() > kCodigo || bodega.size() > kBodega)
         return QString();
     const QString stand =
         lea(CStand,
@@ -308,7 +308,7 @@ QString TfdmArt::stand_articulo(const QString &codigo, const QString &bodega)
 
 void TfdmArt::mostrar_alerta_articulo(const QString &codigo, const QDate &fecha)
 {
-    if (codigo.isEmpty() || codigo.size() > 15)
+    if (codigo.isEmpty() || codigo.size() > kCodigo)
         return;
     if (lea(CAlerta,
             QStringLiteral(

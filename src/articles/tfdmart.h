@@ -208,6 +208,14 @@ public:
                             LineField campo_arancel);
 
 private:
+    // Widths of what the lookups take: an article code, a barcode or batch number, a warehouse, a unit. A
+    // longer text names nothing, and a bound parameter could not hold it: the lookup answers "not found"
+    // without asking the database.
+    static constexpr int kCodigo = 15;
+    static constexpr int kTexto = 50;
+    static constexpr int kBodega = 2;
+    static constexpr int kUnidad = 8;
+
     // Runs a statement on a service dataset: true when it stands on a first row.
     bool lea(kelvaro::data::Dataset *ds, const QString &sql, const QVariantMap &params = {});
     bool valide(const QString &sql, const QVariantMap &params, int variante, LineField campo_codigo,
@@ -233,18 +241,19 @@ private:
                           LineField campo_consumo, kelvaro::Money cantidad, int punto_venta,
                           kelvaro::Money divisor, const QDate &fecha);
     std::optional<int> lista_del_momento(const QDate &dia, bool solo_sucursal);
-    kelvaro::Money redondee(const QString &codigo, const QString &unidad, kelvaro::Money precio, int digito);
     std::optional<int> digito_redondeo();
     enum class Limite { MinimoVenta, MaximoVenta, Minimo };
     kelvaro::Money precio_limite(Limite limite, const QString &codigo, const QString &unidad,
                                  const QString &con_iva, kelvaro::Money divisor, int tido,
                                  const QString &prefijo, const QString &nit, const QString &sucursal_cliente);
 
-    bool exento_dec1818(const QString &codigo, int tido, const QString &prefijo, const QString &nit,
-                        const QString &sucursal_cliente);
-    // The article's VAT rate (TAIV_PORC) and the asked columns of ARTICULO; nullopt when the article does
-    // not exist; false in *tarifa_ok (after the message) when its rate does not.
-    std::optional<QVariantMap> impuestos(const QString &codigo, const QStringList &columnas, bool *tarifa_ok);
+    // The article's row for its taxes: the asked columns of ARTICULO with TAIV_COD, its rate's TAIV_PORC
+    // (TARIFA null when the rate does not exist) and its group's GRUP_DEC1818; nullopt for no article.
+    std::optional<QVariantMap> impuestos(const QString &codigo, const QStringList &columnas);
+    // False, after telling the user, when the article's VAT rate does not exist.
+    bool tarifa_existe(const QString &codigo, const std::optional<QVariantMap> &fila);
+    bool exento_dec1818(const std::optional<QVariantMap> &fila, int tido, const QString &prefijo,
+                        const QString &nit, const QString &sucursal_cliente);
 };
 
 extern TfdmArt *fdmArt;

@@ -20,7 +20,7 @@ QVariantMap articulo(const QString &codigo)
 void TfdmArt::lista_de_unidades(const QString &procedimiento, const QString &codigo, QStringList &lista)
 {
     lista.clear();
-    if (codigo.size() > 50)
+    if (codigo.size() > kCodigo)
         return;
     if (lea(CArticuloUnidad,
             QStringLiteral("SELECT UNIDAD, FACCAN, FACPRE FROM ") + procedimiento +
@@ -65,7 +65,7 @@ void TfdmArt::valide_unidad(const QString &codigo, LineField campo_unidad)
 
 Money TfdmArt::factor_unidad(const QString &codigo, const QString &unidad)
 {
-    if (codigo.isEmpty() || unidad.isEmpty() || codigo.size() > 50 || unidad.size() > 20)
+    if (codigo.isEmpty() || unidad.isEmpty() || codigo.size() > kCodigo || unidad.size() > kUnidad)
         return Money::fromInt(1);
     Money factor = Money::fromInt(1);
     if (lea(CFactor, QStringLiteral("SELECT FACTOR FROM FACTOR_UNIDAD_CANT(:codigo, :unidad)"),
@@ -88,7 +88,7 @@ void TfdmArt::lista_lotesv(const QString &codigo, const QString &bodega, Money c
 {
     lotes.clear();
     textos.clear();
-    if (codigo.size() > 50 || bodega.size() > 10)
+    if (codigo.size() > kCodigo || bodega.size() > kBodega)
         return;
     if (lea(CLotes, QStringLiteral("SELECT LOTE, VENCE, SALDO FROM LISTA_LOTES(:codigo, :bodega, :cantidad)"),
             {{QStringLiteral("codigo"), codigo},
@@ -108,7 +108,7 @@ void TfdmArt::lista_lotesv(const QString &codigo, const QString &bodega, Money c
 void TfdmArt::seleccione_lote(const QString &codigo, const QString &bodega, LineField campo_cantidad,
                               const QString &unidad, QString &lote)
 {
-    if (codigo.isEmpty() || codigo.size() > 50 || bodega.size() > 10)
+    if (codigo.isEmpty() || codigo.size() > kCodigo || bodega.size() > kBodega)
         return;
     const Money factor = factor_unidad(codigo, unidad);
     const Money base = campo_cantidad.money().multiplied(factor);
@@ -142,7 +142,8 @@ void TfdmArt::seleccione_lote(const QString &codigo, const QString &bodega, Line
 
 Money TfdmArt::saldo_lote(const QString &codigo, const QString &bodega, const QString &lote)
 {
-    if (codigo.isEmpty() || lote.isEmpty() || codigo.size() > 50 || bodega.size() > 10 || lote.size() > 50)
+    if (codigo.isEmpty() || lote.isEmpty() || codigo.size() > kCodigo || bodega.size() > kBodega ||
+        lote.size() > kTexto)
         return Money();
     Money saldo;
     if (lea(CSaldolote, QStringLiteral("SELECT SALDO FROM SALDO_LOTE(:codigo, :bodega, :lote)"),
@@ -156,7 +157,7 @@ Money TfdmArt::saldo_lote(const QString &codigo, const QString &bodega, const QS
 
 bool TfdmArt::bodega_lote(const QString &bodega)
 {
-    if (bodega.size() > 2)
+    if (bodega.size() > kBodega)
         return false;
     const bool lotes = lea(QBodlote, QStringLiteral("SELECT BODE_LOTES FROM BODEGA WHERE BODE_COD = :bodega"),
                            {{QStringLiteral("bodega"), bodega}}) &&
@@ -168,7 +169,8 @@ bool TfdmArt::bodega_lote(const QString &bodega)
 bool TfdmArt::alerta_vencimiento_lote(const QString &codigo, const QString &bodega, const QDate &fecha,
                                       const QString &lote)
 {
-    if (control_existe_articulo(codigo) != QLatin1String("L") || bodega.size() > 2 || lote.size() > 50)
+    if (control_existe_articulo(codigo) != QLatin1String("L") || bodega.size() > kBodega ||
+        lote.size() > kTexto)
         return true;
     const QVariantMap params{{QStringLiteral("codigo"), codigo},
                              {QStringLiteral("bodega"), bodega},
@@ -212,7 +214,7 @@ std::optional<TfdmArt::Existencia> TfdmArt::existencias(const QString &codigo, c
                                                         const QDate &fecha, const QString &unidad)
 {
     std::optional<Existencia> e;
-    if (codigo.size() > 50 || bodega.size() > 10 || unidad.size() > 20)
+    if (codigo.size() > kCodigo || bodega.size() > kBodega || unidad.size() > kUnidad)
         return e;
     if (lea(CValexistencia,
             QStringLiteral("SELECT EXISTENCIA, RESERVADO FROM EXISTENCIAS_UNIDAD_BOD(:codigo, :fecha, "
@@ -234,7 +236,7 @@ const QString kNuncaExistencia = QStringLiteral("El artículo nunca ha tenido ex
 bool TfdmArt::existencia_insuficiente(const QString &codigo, const QString &bodega, const QDate &fecha,
                                       Money cantidad, const QString &unidad, bool con_reservas)
 {
-    if (codigo.isEmpty() || bodega.isEmpty() || codigo.size() > 15)
+    if (codigo.isEmpty() || bodega.isEmpty() || codigo.size() > kCodigo)
         return true;
     if (!lea(CMovarti,
              QStringLiteral("SELECT ARTI_EXIST, ARTI_ENSAMBLE FROM ARTICULO WHERE ARTI_COD = :codigo"),
@@ -359,7 +361,7 @@ Money TfdmArt::existencia_disponible(const QString &codigo, const QString &bodeg
 Money TfdmArt::maximo_articulo(const QString &codigo, const QString &bodega, const QDate &fecha,
                                Money cantidad)
 {
-    if (codigo.isEmpty() || cantidad.isZero() || codigo.size() > 50 || bodega.size() > 10)
+    if (codigo.isEmpty() || cantidad.isZero() || codigo.size() > kCodigo || bodega.size() > kBodega)
         return Money();
     Money exceso;
     if (lea(CMaximo,
@@ -379,7 +381,7 @@ Money TfdmArt::maximo_articulo(const QString &codigo, const QString &bodega, con
 
 bool TfdmArt::tiene_movimiento(const QString &codigo)
 {
-    if (codigo.size() > 15)
+    if (codigo.size() > kCodigo)
         return false;
     const bool tiene =
         lea(CMovarti,
@@ -393,7 +395,7 @@ bool TfdmArt::tiene_movimiento(const QString &codigo)
 
 bool TfdmArt::grupo_bodega(const QString &codigo, const QString &bodega)
 {
-    if (codigo.size() > 15 || bodega.size() > 2)
+    if (codigo.size() > kCodigo || bodega.size() > kBodega)
         return false;
     const bool sirve =
         lea(CMovarti,
@@ -422,7 +424,7 @@ void TfdmArt::peso_y_volumen(const QString &codigo, const QString &unidad, Money
 {
     double peso = 0;
     double volumen = 0;
-    if (codigo.size() <= 15 &&
+    if (codigo.size() <= kCodigo &&
         lea(CMovarti,
             QStringLiteral(
                 "SELECT ARTI_PESO, ARTI_ANCHO, ARTI_LARGO, ARTI_ALTO FROM ARTICULO WHERE ARTI_COD = :codigo"),

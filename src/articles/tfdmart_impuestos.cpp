@@ -11,29 +11,56 @@ bool esSi(const QString &valor)
 {
     return valor == QLatin1String("SI");
 }
+
+Money columna(const std::optional<QVariantMap> &fila, const char *nombre)
+{
+    return fila ? Money::fromVariant(fila->value(QLatin1String(nombre))) : Money();
+}
 } // namespace
 
-bool TfdmArt::exento_dec1818(const QString &codigo, int tido, const QString &prefijo, const QString &nit,
-                             const QString &sucursal_cliente)
+std::optional<QVariantMap> TfdmArt::impuestos(const QString &codigo, const QStringList &columnas)
 {
-    if (codigo.size() > 15)
+    std::optional<QVariantMap> fila;
+    if (codigo.isEmpty() || codigo.size() > kCodigo)
+        return fila;
+    // Rate and group are joined from the left: a missing rate is told apart from a missing article.
+    QString sql = QStringLiteral("SELECT A.TAIV_COD, T.TAIV_COD AS TARIFA, T.TAIV_PORC, G.GRUP_DEC1818");
+    for (const QString &c : columnas)
+        sql += QStringLiteral(", A.") + c;
+    sql += QStringLiteral(
+        " FROM ARTICULO A LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD LEFT JOIN GRUPO G ON "
+        "G.GRUP_COD = A.GRUP_COD WHERE A.ARTI_COD = :codigo");
+    if (lea(CArticulo, sql, {{QStringLiteral("codigo"), codigo}}))
+        fila = CArticulo->rowValues(0);
+    CArticulo->close();
+    return fila;
+}
+
+bool TfdmArt::tarifa_existe(const QString &codigo, const std::optional<QVariantMap> &fila)
+{
+    if (!fila || !fila->value(QStringLiteral("TARIFA")).isNull())
+        return true;
+    ui::Messages::error(
+        QStringLiteral("El artículo ") + codigo + QStringLiteral(" tiene la tarifa de IVA ") +
+        fila->value(QStringLiteral("TAIV_COD")).toString() +
+        QStringLiteral(", que no existe en las tarifas de IVA. No se pueden calcular sus impuestos: "
+                       "corrija la tarifa del artículo."));
+    return false;
+}
+
+bool TfdmArt::exento_dec1818(const std::optional<QVariantMap> &fila, int tido, const QString &prefijo,
+                             const QString &nit, const QString &sucursal_cliente)
+{
+    if (!fila || fila->value(QStringLiteral("GRUP_DEC1818")).toString() != QLatin1String("S"))
         return false;
-    bool exento =
-        lea(CMovarti,
-            QStringLiteral("SELECT G.GRUP_DEC1818 FROM ARTICULO A, GRUPO G WHERE A.GRUP_COD = G.GRUP_COD "
-                           "AND A.ARTI_COD = :codigo"),
-            {{QStringLiteral("codigo"), codigo}}) &&
-        CMovarti->text(QStringLiteral("GRUP_DEC1818")) == QLatin1String("S");
-    CMovarti->close();
-    if (!exento)
-        return false;
-    // The group allows it; the document's prefix or the customer's branch decides.
-    exento = prefijo.size() <= 10 &&
-             lea(CMovarti,
-                 QStringLiteral(
-                     "SELECT PREF_DEC1818 FROM PREFIJOS WHERE TIDO_COD = :tido AND PREF_PRE = :prefijo"),
-                 {{QStringLiteral("tido"), tido}, {QStringLiteral("prefijo"), prefijo}}) &&
-             CMovarti->text(QStringLiteral("PREF_DEC1818")) == QLatin1String("S");
+    // The group allows it; the document's prefix or the customer's branch decides (texts wider than
+    // PREF_PRE, TERC_NIT or CLCU_COD name none).
+    bool exento = prefijo.size() <= 10 &&
+                  lea(CMovarti,
+                      QStringLiteral(
+                          "SELECT PREF_DEC1818 FROM PREFIJOS WHERE TIDO_COD = :tido AND PREF_PRE = :prefijo"),
+                      {{QStringLiteral("tido"), tido}, {QStringLiteral("prefijo"), prefijo}}) &&
+                  CMovarti->text(QStringLiteral("PREF_DEC1818")) == QLatin1String("S");
     CMovarti->close();
     if (exento)
         return true;
@@ -48,57 +75,29 @@ bool TfdmArt::exento_dec1818(const QString &codigo, int tido, const QString &pre
     return exento;
 }
 
-std::optional<QVariantMap> TfdmArt::impuestos(const QString &codigo, const QStringList &columnas,
-                                              bool *tarifa_ok)
-{
-    *tarifa_ok = true;
-    std::optional<QVariantMap> fila;
-    if (codigo.size() > 15)
-        return fila;
-    // The rate is joined from the left so that a missing rate is told apart from a missing article.
-    QString sql = QStringLiteral("SELECT A.TAIV_COD, T.TAIV_COD AS TARIFA, T.TAIV_PORC");
-    for (const QString &c : columnas)
-        sql += QStringLiteral(", A.") + c;
-    sql += QStringLiteral(
-        " FROM ARTICULO A LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD WHERE A.ARTI_COD = :codigo");
-    if (lea(CArticulo, sql, {{QStringLiteral("codigo"), codigo}}))
-        fila = CArticulo->rowValues(0);
-    CArticulo->close();
-    if (fila && fila->value(QStringLiteral("TARIFA")).isNull()) {
-        *tarifa_ok = false;
-        ui::Messages::error(QStringLiteral("El artículo ") + codigo +
-                            QStringLiteral(" tiene la tarifa de IVA ") +
-                            fila->value(QStringLiteral("TAIV_COD")).toString() +
-                            QStringLiteral(", que no existe en las tarifas de IVA. No se pueden calcular sus "
-                                           "impuestos: corrija la tarifa del artículo."));
-    }
-    return fila;
-}
-
-namespace {
-Money columna(const std::optional<QVariantMap> &fila, const char *nombre)
-{
-    return fila ? Money::fromVariant(fila->value(QLatin1String(nombre))) : Money();
-}
-} // namespace
-
 bool TfdmArt::imptos_articulo(const QString &codigo, LineField campo_iva, LineField campo_consumo)
 {
-    bool tarifa_ok = true;
-    const auto fila = impuestos(codigo, {QStringLiteral("ARTI_CONSUMO")}, &tarifa_ok);
-    campo_iva.setMoney(tarifa_ok ? columna(fila, "TAIV_PORC") : Money());
-    campo_consumo.setMoney(tarifa_ok ? columna(fila, "ARTI_CONSUMO") : Money());
-    return tarifa_ok;
+    std::optional<QVariantMap> fila = impuestos(codigo, {QStringLiteral("ARTI_CONSUMO")});
+    const bool tarifa = tarifa_existe(codigo, fila);
+    if (!tarifa)
+        fila.reset();
+    campo_iva.setMoney(columna(fila, "TAIV_PORC"));
+    campo_consumo.setMoney(columna(fila, "ARTI_CONSUMO"));
+    return tarifa;
 }
 
 bool TfdmArt::imptos_articulov(const QString &codigo, LineField campo_iva, LineField campo_consumo, int tido,
                                const QString &prefijo, const QString &nit, const QString &sucursal_cliente)
 {
-    if (!codigo.isEmpty() && !exento_dec1818(codigo, tido, prefijo, nit, sucursal_cliente))
-        return imptos_articulo(codigo, campo_iva, campo_consumo);
-    campo_iva.setMoney(Money());
-    campo_consumo.setMoney(Money());
-    return true;
+    std::optional<QVariantMap> fila = impuestos(codigo, {QStringLiteral("ARTI_CONSUMO")});
+    // An exempt sale has no taxes, whatever its rate.
+    const bool exento = exento_dec1818(fila, tido, prefijo, nit, sucursal_cliente);
+    const bool tarifa = exento || tarifa_existe(codigo, fila);
+    if (exento || !tarifa)
+        fila.reset();
+    campo_iva.setMoney(columna(fila, "TAIV_PORC"));
+    campo_consumo.setMoney(columna(fila, "ARTI_CONSUMO"));
+    return tarifa;
 }
 
 bool TfdmArt::imptos_articulovi(const QString &codigo, LineField campo_iva, LineField campo_consumo,
@@ -107,14 +106,12 @@ bool TfdmArt::imptos_articulovi(const QString &codigo, LineField campo_iva, Line
 {
     if (codigo.isEmpty())
         return true;
-    bool tarifa_ok = true;
-    std::optional<QVariantMap> fila;
-    if (!exento_dec1818(codigo, tido, prefijo, nit, sucursal_cliente))
-        fila = impuestos(codigo,
-                         {QStringLiteral("ARTI_CONSUMO"), QStringLiteral("ARTI_IMPBA"),
-                          QStringLiteral("ARTI_IMPUP"), QStringLiteral("ARTI_ISVTA")},
-                         &tarifa_ok);
-    if (!tarifa_ok)
+    std::optional<QVariantMap> fila =
+        impuestos(codigo, {QStringLiteral("ARTI_CONSUMO"), QStringLiteral("ARTI_IMPBA"),
+                           QStringLiteral("ARTI_IMPUP"), QStringLiteral("ARTI_ISVTA")});
+    const bool exento = exento_dec1818(fila, tido, prefijo, nit, sucursal_cliente);
+    const bool tarifa = exento || tarifa_existe(codigo, fila);
+    if (exento || !tarifa)
         fila.reset();
     // The health taxes are charged on a return only when the company is responsible for them.
     const bool saludables =
@@ -130,18 +127,17 @@ bool TfdmArt::imptos_articulovi(const QString &codigo, LineField campo_iva, Line
     campo_consumo.setMoney(columna(fila, "ARTI_CONSUMO"));
     campo_azucaradas.setMoney(azucaradas ? columna(fila, "ARTI_IMPBA") : Money());
     campo_ultraprocesados.setMoney(ultraprocesados ? columna(fila, "ARTI_IMPUP") : Money());
-    return tarifa_ok;
+    return tarifa;
 }
 
 bool TfdmArt::imptos_articuloc(const QString &nit, const QString &codigo, LineField campo_iva,
                                LineField campo_consumo, LineField campo_ultraprocesados,
                                LineField campo_azucaradas)
 {
-    bool tarifa_ok = true;
     std::optional<QVariantMap> fila = impuestos(
-        codigo, {QStringLiteral("ARTI_CONSUMO"), QStringLiteral("ARTI_IMPUP"), QStringLiteral("ARTI_IMPBA")},
-        &tarifa_ok);
-    if (!tarifa_ok)
+        codigo, {QStringLiteral("ARTI_CONSUMO"), QStringLiteral("ARTI_IMPUP"), QStringLiteral("ARTI_IMPBA")});
+    const bool tarifa = tarifa_existe(codigo, fila);
+    if (!tarifa)
         fila.reset();
     // On purchases what the supplier charges decides, whatever the article's sale flag says.
     QString impba;
@@ -157,19 +153,19 @@ bool TfdmArt::imptos_articuloc(const QString &nit, const QString &codigo, LineFi
     campo_consumo.setMoney(columna(fila, "ARTI_CONSUMO"));
     campo_azucaradas.setMoney(impba == QLatin1String("S") ? columna(fila, "ARTI_IMPBA") : Money());
     campo_ultraprocesados.setMoney(impup == QLatin1String("S") ? columna(fila, "ARTI_IMPUP") : Money());
-    return tarifa_ok;
+    return tarifa;
 }
 
 bool TfdmArt::imptos_articuloimp(const QString &codigo, LineField campo_iva, LineField campo_consumo,
                                  LineField campo_arancel)
 {
-    bool tarifa_ok = true;
     std::optional<QVariantMap> fila =
-        impuestos(codigo, {QStringLiteral("ARTI_CONSUMO"), QStringLiteral("ARTI_PORCARAN")}, &tarifa_ok);
-    if (!tarifa_ok)
+        impuestos(codigo, {QStringLiteral("ARTI_CONSUMO"), QStringLiteral("ARTI_PORCARAN")});
+    const bool tarifa = tarifa_existe(codigo, fila);
+    if (!tarifa)
         fila.reset();
     campo_iva.setMoney(columna(fila, "TAIV_PORC"));
     campo_consumo.setMoney(columna(fila, "ARTI_CONSUMO"));
     campo_arancel.setMoney(columna(fila, "ARTI_PORCARAN"));
-    return tarifa_ok;
+    return tarifa;
 }

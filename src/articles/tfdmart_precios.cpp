@@ -39,7 +39,7 @@ std::optional<int> entero(const QString &valor)
 Money TfdmArt::costo(const QString &procedimiento, const QString &columna, const QString &codigo,
                      const QString &unidad, const QDate &fecha)
 {
-    if (codigo.isEmpty() || unidad.isEmpty() || codigo.size() > 50 || unidad.size() > 20)
+    if (codigo.isEmpty() || unidad.isEmpty() || codigo.size() > kCodigo || unidad.size() > kUnidad)
         return Money();
     kelvaro::data::Dataset *ds = columna == QLatin1String("UCOSTO") ? CUltcosto : CCostoprom;
     Money valor;
@@ -57,7 +57,7 @@ Money TfdmArt::costo(const QString &procedimiento, const QString &columna, const
 Money TfdmArt::costo_neg(const QString &columna, const QString &codigo, const QString &unidad,
                          const QDate &fecha)
 {
-    if (codigo.isEmpty() || unidad.isEmpty() || codigo.size() > 50)
+    if (codigo.isEmpty() || unidad.isEmpty() || codigo.size() > kCodigo)
         return Money();
     Money valor;
     if (lea(CCostoprom,
@@ -107,16 +107,12 @@ void TfdmArt::utilidad_doc(const QString &codigo, const QString &unidad, const Q
 {
     Money costo = costo_promedio(codigo, unidad, fecha);
     // Compared with a price that includes VAT, the cost includes it too.
-    if (con_iva == QLatin1String("S") && codigo.size() <= 15) {
-        if (lea(CArticulo,
-                QStringLiteral(
-                    "SELECT T.TAIV_PORC FROM ARTICULO A, TARIFA_IVA T WHERE A.TAIV_COD = T.TAIV_COD AND "
-                    "A.ARTI_COD = :codigo"),
-                {{QStringLiteral("codigo"), codigo}}))
-            costo =
-                costo.multiplied(Money::fromInt(1) +
-                                 CArticulo->money(QStringLiteral("TAIV_PORC")).divided(Money::fromInt(100)));
-        CArticulo->close();
+    if (con_iva == QLatin1String("S")) {
+        const std::optional<QVariantMap> fila = impuestos(codigo, {});
+        if (fila && !fila->value(QStringLiteral("TARIFA")).isNull())
+            costo = costo.multiplied(
+                Money::fromInt(1) +
+                Money::fromVariant(fila->value(QStringLiteral("TAIV_PORC"))).divided(Money::fromInt(100)));
     }
     campo_costo.setMoney(costo);
     campo_utilidad.setMoney((precio - costo).multiplied(cantidad));
@@ -140,16 +136,6 @@ std::optional<int> TfdmArt::digito_redondeo()
 {
     return entero(fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("ARTICULOS"),
                                      QStringLiteral("REDONDEO AL MULTIPLO DE DIEZ EN PRECIOS")));
-}
-
-Money TfdmArt::redondee(const QString &codigo, const QString &unidad, Money precio, int digito)
-{
-    std::optional<Money> factor;
-    if (lea(CFactor, QStringLiteral("SELECT FACTOR FROM FACTOR_UNIDAD_PRE(:codigo, :unidad)"),
-            {{QStringLiteral("codigo"), codigo}, {QStringLiteral("unidad"), unidad}}))
-        factor = CFactor->money(QStringLiteral("FACTOR"));
-    CFactor->close();
-    return rules::roundPrice(precio, factor, digito);
 }
 
 std::optional<int> TfdmArt::lista_del_momento(const QDate &dia, bool solo_sucursal)
@@ -179,7 +165,7 @@ Money TfdmArt::precio(const Precio &modo, const QString &codigo, const QString &
                       LineField campo_consumo, Money cantidad, int punto_venta, Money divisor,
                       const QDate &fecha)
 {
-    if (codigo.isEmpty() || unidad.isEmpty() || codigo.size() > 15 || unidad.size() > 20)
+    if (codigo.isEmpty() || unidad.isEmpty() || codigo.size() > kCodigo || unidad.size() > kUnidad)
         return Money();
     const bool vigentes =
         fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
@@ -198,15 +184,43 @@ Money TfdmArt::precio(const Precio &modo, const QString &codigo, const QString &
             lista = *ahora;
     }
 
+    // Base units in one unit of the line and its price factor (none when the unit has no row), in one read.
+    Money factor = Money::fromInt(1);
+    std::optional<Money> factorPrecio;
+    if (lea(CFactor, QStringLiteral("SELECT FACCAN, FACPRE FROM FACTORES_UNIDAD(:codigo, :unidad)"),
+            {{QStringLiteral("codigo"), codigo}, {QStringLiteral("unidad"), unidad}})) {
+        factor = CFactor->money(QStringLiteral("FACCAN"));
+        factorPrecio = CFactor->money(QStringLiteral("FACPRE"));
+    }
+    CFactor->close();
+
+    struct Fila
+    {
+        int lista;
+        Money fijo, consumo, minima;
+        QVariant redondeo;
+    };
+    const auto lea_fila = [this](const QString &sql, const QVariantMap &params) -> std::optional<Fila> {
+        std::optional<Fila> f;
+        if (lea(CPrecioart, sql, params))
+            f = Fila{CPrecioart->integer(QStringLiteral("LIPR_COD")),
+                     CPrecioart->money(QStringLiteral("PRAR_FIJO")),
+                     CPrecioart->money(QStringLiteral("PRAR_CONSUMO")),
+                     CPrecioart->money(QStringLiteral("PRAR_CANTMIN")),
+                     CPrecioart->value(QStringLiteral("PRAR_REDON"))};
+        CPrecioart->close();
+        return f;
+    };
+    const QString columnas =
+        QStringLiteral("P.LIPR_COD, P.PRAR_FIJO, P.PRAR_CONSUMO, P.PRAR_CANTMIN, P.PRAR_REDON");
     const QVariantMap articulo{{QStringLiteral("codigo"), codigo}, {QStringLiteral("lista"), lista}};
-    const Money factor = factor_unidad(codigo, unidad);
-    bool fila =
-        lea(CPrecioart,
-            QStringLiteral("SELECT LIPR_COD, PRAR_FIJO, PRAR_CONSUMO, PRAR_CANTMIN, PRAR_REDON FROM "
-                           "PRECIOS_ARTICULO WHERE LIPR_COD = :lista AND PRAR_ESCALAS = 'N' AND ARTI_COD = "
-                           ":codigo"),
-            articulo);
-    CPrecioart->close();
+
+    // The fixed price of the line's list; without one, the best scale row of the moment.
+    std::optional<Fila> fila = lea_fila(
+        QStringLiteral("SELECT ") + columnas +
+            QStringLiteral(" FROM PRECIOS_ARTICULO P WHERE P.LIPR_COD = :lista AND P.PRAR_ESCALAS = 'N' AND "
+                           "P.ARTI_COD = :codigo"),
+        articulo);
     if (!fila) {
         const std::optional<int> fija = entero(
             fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
@@ -216,80 +230,65 @@ Money TfdmArt::precio(const Precio &modo, const QString &codigo, const QString &
         if (*fija == 0 || *fija != lista) {
             // The scale row with the largest minimum quantity (base units) the line reaches, in any list of
             // the branch, or of the point of sale's branch when the user has none.
-            QString sql = QStringLiteral(
-                "SELECT FIRST 1 P.LIPR_COD, P.PRAR_FIJO, P.PRAR_CONSUMO, P.PRAR_CANTMIN, P.PRAR_REDON FROM "
-                "PRECIOS_ARTICULO P JOIN LISTA_PRECIOS L ON L.LIPR_COD = P.LIPR_COD WHERE P.PRAR_ESCALAS = "
-                "'S' AND "
-                "P.ARTI_COD = :codigo AND P.PRAR_FIJO <> 0 AND P.PRAR_CANTMIN >= 0.01 AND P.PRAR_CANTMIN <= "
-                ":cantidad");
+            QString sql =
+                QStringLiteral("SELECT FIRST 1 ") + columnas +
+                QStringLiteral(" FROM PRECIOS_ARTICULO P JOIN LISTA_PRECIOS L ON L.LIPR_COD = P.LIPR_COD "
+                               "WHERE P.PRAR_ESCALAS = 'S' AND P.ARTI_COD = :codigo AND P.PRAR_FIJO <> 0 "
+                               "AND P.PRAR_CANTMIN >= 0.01 AND P.PRAR_CANTMIN <= :cantidad");
             if (fdm->sucursal != 0)
                 sql += QStringLiteral(" AND (L.SUCU_ID = :sucursal OR L.SUCU_ID = 0)");
             else
-                sql +=
-                    QStringLiteral(" AND (L.SUCU_ID = (SELECT V.SUCU_ID FROM PUNTO_VENTA V WHERE V.PTVT_ID = "
-                                   ":punto) OR L.SUCU_ID IS NULL OR L.SUCU_ID = 0)");
-            if (vigentes)
                 sql += QStringLiteral(
-                    " AND L.LIPR_FECINI <= :fecha AND L.LIPR_FECFIN >= :fecha AND L.LIPR_HORAINI <= :hora "
-                    "AND "
-                    "L.LIPR_HORAFIN >= :hora AND (L.LIPR_DIASEM = 0 OR BIN_AND(L.LIPR_DIASEM, :dia) <> 0)");
+                    " AND (L.SUCU_ID = (SELECT V.SUCU_ID FROM PUNTO_VENTA V WHERE V.PTVT_ID = :punto) "
+                    "OR L.SUCU_ID IS NULL OR L.SUCU_ID = 0)");
+            if (vigentes)
+                sql += QStringLiteral(" AND L.LIPR_FECINI <= :fecha AND L.LIPR_FECFIN >= :fecha AND "
+                                      "L.LIPR_HORAINI <= :hora AND L.LIPR_HORAFIN >= :hora AND "
+                                      "(L.LIPR_DIASEM = 0 OR BIN_AND(L.LIPR_DIASEM, :dia) <> 0)");
             sql += QStringLiteral(" AND P.LIPR_COD <> :fija ORDER BY P.PRAR_CANTMIN DESC, P.LIPR_COD");
-            if (lea(CPrecioart, sql,
-                    {{QStringLiteral("codigo"), codigo},
-                     {QStringLiteral("cantidad"), QVariant::fromValue(cantidad.multiplied(factor))},
-                     {QStringLiteral("sucursal"), fdm->sucursal},
-                     {QStringLiteral("punto"), punto_venta},
-                     {QStringLiteral("fecha"), dia},
-                     {QStringLiteral("hora"), Clock::now().time()},
-                     {QStringLiteral("dia"), rules::weekdayBit(dia)},
-                     {QStringLiteral("fija"), *fija}})) {
-                const int listaEscala = CPrecioart->integer(QStringLiteral("LIPR_COD"));
-                const Money fijo = CPrecioart->money(QStringLiteral("PRAR_FIJO"));
-                const Money consumo = CPrecioart->money(QStringLiteral("PRAR_CONSUMO"));
-                const QVariant redon = CPrecioart->value(QStringLiteral("PRAR_REDON"));
-                CPrecioart->close();
+            if (const std::optional<Fila> escala = lea_fila(
+                    sql, {{QStringLiteral("codigo"), codigo},
+                          {QStringLiteral("cantidad"), QVariant::fromValue(cantidad.multiplied(factor))},
+                          {QStringLiteral("sucursal"), fdm->sucursal},
+                          {QStringLiteral("punto"), punto_venta},
+                          {QStringLiteral("fecha"), dia},
+                          {QStringLiteral("hora"), Clock::now().time()},
+                          {QStringLiteral("dia"), rules::weekdayBit(dia)},
+                          {QStringLiteral("fija"), *fija}})) {
                 if (modo.devuelve_lista)
-                    lista = listaEscala;
-                if (!redon.isNull())
-                    digito = redon.toInt();
-                if (!consumo.isZero())
+                    lista = escala->lista;
+                if (!escala->redondeo.isNull())
+                    digito = escala->redondeo.toInt();
+                // A scale row without consumption leaves the line's as it was.
+                if (!escala->consumo.isZero())
                     campo_consumo.setMoney(modo.consumo_linea
-                                               ? consumo.multiplied(cantidad).multiplied(factor)
-                                               : enMoneda(consumo, divisor));
-                return redondee(codigo, unidad, enMoneda(fijo, divisor), digito);
+                                               ? escala->consumo.multiplied(cantidad).multiplied(factor)
+                                               : enMoneda(escala->consumo, divisor));
+                return rules::roundPrice(enMoneda(escala->fijo, divisor), factorPrecio, digito);
             }
-            CPrecioart->close();
         }
+        // No fixed price and no scale reached: the list's smallest scale row.
+        fila = lea_fila(
+            QStringLiteral("SELECT FIRST 1 ") + columnas +
+                QStringLiteral(" FROM PRECIOS_ARTICULO P WHERE P.ARTI_COD = :codigo AND P.LIPR_COD = "
+                               ":lista ORDER BY P.PRAR_CANTMIN"),
+            {{QStringLiteral("codigo"), codigo}, {QStringLiteral("lista"), lista}});
+        if (!fila)
+            return Money();
     }
-
-    // The line's list: its fixed row, or else its smallest scale row.
-    fila = lea(CPrecioart,
-               QStringLiteral(
-                   "SELECT LIPR_COD, PRAR_FIJO, PRAR_CONSUMO, PRAR_CANTMIN, PRAR_REDON FROM PRECIOS_ARTICULO "
-                   "WHERE ARTI_COD = :codigo AND LIPR_COD = :lista ORDER BY PRAR_ESCALAS, PRAR_CANTMIN"),
-               {{QStringLiteral("codigo"), codigo}, {QStringLiteral("lista"), lista}});
-    if (!fila) {
-        CPrecioart->close();
-        return Money();
-    }
-    const Money fijo = CPrecioart->money(QStringLiteral("PRAR_FIJO"));
-    Money consumo = CPrecioart->money(QStringLiteral("PRAR_CONSUMO"));
-    const Money minima = CPrecioart->money(QStringLiteral("PRAR_CANTMIN"));
-    const QVariant redon = CPrecioart->value(QStringLiteral("PRAR_REDON"));
-    CPrecioart->close();
-    if (!redon.isNull())
-        digito = redon.toInt();
+    if (!fila->redondeo.isNull())
+        digito = fila->redondeo.toInt();
     // The minimum is in base units, like the scale rows.
-    if (modo.cantidad_minima && cantidad > Money() && cantidad.multiplied(factor) < minima &&
+    if (modo.cantidad_minima && cantidad > Money() && cantidad.multiplied(factor) < fila->minima &&
         fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
                            QStringLiteral("VERIFICAR CANTIDAD MINIMA EN PRECIOS SIN TRAER PRECIO MINIMO")) ==
             QLatin1String("SI")) {
         ui::Messages::info(QStringLiteral("La cantidad indicada (") + cantidad.toPlainString() +
-                           QStringLiteral(") es menor a la mínima para la lista (") + minima.toPlainString() +
-                           QLatin1Char(')'));
+                           QStringLiteral(") es menor a la mínima para la lista (") +
+                           fila->minima.toPlainString() + QLatin1Char(')'));
         return Money();
     }
-    const Money resultado = redondee(codigo, unidad, enMoneda(fijo, divisor), digito);
+    Money consumo = fila->consumo;
     if (consumo.isZero()) {
         if (lea(CArticulo, QStringLiteral("SELECT ARTI_CONSUMO FROM ARTICULO WHERE ARTI_COD = :codigo"),
                 {{QStringLiteral("codigo"), codigo}}))
@@ -298,7 +297,7 @@ Money TfdmArt::precio(const Precio &modo, const QString &codigo, const QString &
     }
     campo_consumo.setMoney(modo.consumo_linea ? consumo.multiplied(cantidad).multiplied(factor)
                                               : enMoneda(consumo, divisor));
-    return resultado;
+    return rules::roundPrice(enMoneda(fila->fijo, divisor), factorPrecio, digito);
 }
 
 Money TfdmArt::precio_articulo(const QString &codigo, const QString &unidad, LineField campo_lista,
@@ -337,7 +336,7 @@ Money TfdmArt::precio_limite(Limite limite, const QString &codigo, const QString
                              const QString &con_iva, Money divisor, int tido, const QString &prefijo,
                              const QString &nit, const QString &sucursal_cliente)
 {
-    if (codigo.size() > 15)
+    if (codigo.size() > kCodigo)
         return Money();
     const std::optional<int> digito = digito_redondeo();
     if (!digito)
@@ -345,22 +344,19 @@ Money TfdmArt::precio_limite(Limite limite, const QString &codigo, const QString
     const Money f = factor_unidad(codigo, unidad);
     const QString columna =
         limite == Limite::MaximoVenta ? QStringLiteral("ARTI_PRMAX") : QStringLiteral("ARTI_PRECIO");
-    if (!lea(CArticulo,
-             QStringLiteral("SELECT T.TAIV_PORC, A.ARTI_CONSUMO, A.") + columna +
-                 QStringLiteral(
-                     " AS BASE, A.ARTI_IMPBA, A.ARTI_IMPUP, A.ARTI_ISVTA FROM ARTICULO A, TARIFA_IVA T "
-                     "WHERE A.TAIV_COD = T.TAIV_COD AND A.ARTI_COD = :codigo"),
-             {{QStringLiteral("codigo"), codigo}})) {
-        CArticulo->close();
+    // Without its VAT rate the article has no limits (the rate is joined, as the taxes refuse the line).
+    const std::optional<QVariantMap> fila =
+        impuestos(codigo, {QStringLiteral("ARTI_CONSUMO"), columna, QStringLiteral("ARTI_IMPBA"),
+                           QStringLiteral("ARTI_IMPUP"), QStringLiteral("ARTI_ISVTA")});
+    if (!fila || fila->value(QStringLiteral("TARIFA")).isNull())
         return Money();
-    }
-    Money tarifa = CArticulo->money(QStringLiteral("TAIV_PORC"));
-    const Money consumo = CArticulo->money(QStringLiteral("ARTI_CONSUMO"));
-    const Money base = CArticulo->money(QStringLiteral("BASE"));
-    const Money azucaradas = CArticulo->money(QStringLiteral("ARTI_IMPBA"));
-    const Money ultraprocesados = CArticulo->money(QStringLiteral("ARTI_IMPUP"));
-    const bool saludables = CArticulo->text(QStringLiteral("ARTI_ISVTA")) == QLatin1String("S");
-    CArticulo->close();
+    const auto monto = [&fila](const QString &c) { return Money::fromVariant(fila->value(c)); };
+    Money tarifa = monto(QStringLiteral("TAIV_PORC"));
+    const Money consumo = monto(QStringLiteral("ARTI_CONSUMO"));
+    const Money base = monto(columna);
+    const Money azucaradas = monto(QStringLiteral("ARTI_IMPBA"));
+    const Money ultraprocesados = monto(QStringLiteral("ARTI_IMPUP"));
+    const bool saludables = fila->value(QStringLiteral("ARTI_ISVTA")).toString() == QLatin1String("S");
 
     Money p = base.multiplied(f);
     if (limite == Limite::MaximoVenta && p.isZero())
@@ -370,7 +366,7 @@ Money TfdmArt::precio_limite(Limite limite, const QString &codigo, const QString
                            QStringLiteral("IMPOCONSUMO COMO MAYOR VALOR DEL COSTO")) == QLatin1String("SI");
     if (consumoEnCosto)
         p -= f.multiplied(consumo);
-    if (limite != Limite::Minimo && exento_dec1818(codigo, tido, prefijo, nit, sucursal_cliente))
+    if (limite != Limite::Minimo && exento_dec1818(fila, tido, prefijo, nit, sucursal_cliente))
         tarifa = Money();
     p = enMoneda(p, divisor);
     if (con_iva == QLatin1String("S")) {
@@ -417,7 +413,7 @@ Money TfdmArt::precio_minimo(const QString &codigo, const QString &unidad, const
 Money TfdmArt::descuento_articulo(const QString &codigo)
 {
     QVariant maximo;
-    if (codigo.size() <= 15 &&
+    if (codigo.size() <= kCodigo &&
         lea(CArticulo, QStringLiteral("SELECT ARTI_DTOMAX FROM ARTICULO WHERE ARTI_COD = :codigo"),
             {{QStringLiteral("codigo"), codigo}}))
         maximo = CArticulo->value(QStringLiteral("ARTI_DTOMAX"));
@@ -443,7 +439,7 @@ Money TfdmArt::redondeo_a_cincuenta(Money precio, Money factor)
 int TfdmArt::redondeo_articulo(const QString &codigo, int lista)
 {
     QVariant digito;
-    if (codigo.size() <= 15 &&
+    if (codigo.size() <= kCodigo &&
         lea(CPrecioart,
             QStringLiteral(
                 "SELECT PRAR_REDON FROM PRECIOS_ARTICULO WHERE ARTI_COD = :codigo AND LIPR_COD = :lista "
@@ -459,7 +455,7 @@ int TfdmArt::redondeo_articulo(const QString &codigo, int lista)
 int TfdmArt::lista_listas(const QString &codigo, const QString &flag, const QDate &fecha, QStringList &lista)
 {
     lista.clear();
-    if (codigo.size() > 50 || flag.size() > 1)
+    if (codigo.size() > kCodigo || flag.size() > 1)
         return 0;
     int primera = 0;
     if (lea(CListapre,

@@ -95,6 +95,17 @@ protected:
                      valores.isEmpty() ? QString() : QStringLiteral(", ") + valores));
     }
 
+    // A presentation of an article: base units it holds and its price factor.
+    void unidad(const char *codigo, const char *unidad_, int cantidad, int precio)
+    {
+        sql(QStringLiteral(
+                "INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES "
+                "('%1', '%2', %3, %4)")
+                .arg(QLatin1String(codigo), QLatin1String(unidad_))
+                .arg(cantidad)
+                .arg(precio));
+    }
+
     // A stock movement of base units; a document type 21 row with a cost prices the article.
     void movimiento(const QString &codigo, const QString &bodega, const QDate &fecha, const char *cantidad,
                     const QString &lote = QString(), const QDate &vence = QDate())

@@ -10,8 +10,7 @@ protected:
     {
         ArticlesFixture::SetUp();
         articulo(QStringLiteral("K1"));
-        sql("INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES ('K1', "
-            "'CAJA', 12, 12)");
+        unidad("K1", "CAJA", 12, 12);
         compra("2026-01-10", "30", "100", "95", "90");
         compra("2026-02-10", "10", "130", "NULL", "120");
         // A sale does not price the article; a purchase return does, at what it cost.
@@ -92,8 +91,7 @@ TEST_F(Costs, EachFlavourPerUnitAndBox)
 TEST_F(Costs, NegotiatedCostOfABoxOfTwelve)
 {
     articulo(QStringLiteral("N1"));
-    sql("INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES ('N1', 'CAJA', "
-        "12, 12)");
+    unidad("N1", "CAJA", 12, 12);
     sql("INSERT INTO MOVIMIENTO_ARTICULO (MVAR_TIPODOC, MVAR_IDREF, ARTI_COD, BODE_COD, MVAR_FECHA, "
         "MVAR_CANT, "
         "MVAR_COMPRA, MVAR_COSTO, MVAR_COSTONEG) VALUES (21, 2, 'N1', '01', '2026-03-01', 24, 'S', 110, "

@@ -11,8 +11,7 @@ protected:
     {
         ArticlesFixture::SetUp();
         articulo(QStringLiteral("P1"), QStringLiteral("ARTI_CONSUMO"), QStringLiteral("50"));
-        sql("INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES ('P1', "
-            "'CAJA', 12, 11)");
+        unidad("P1", "CAJA", 12, 11);
         lista(1, "GENERAL", "0");
         lista(2, "MAYORISTA", "0");
         lista(5, "SIN PRECIO FIJO", "0");
@@ -300,8 +299,7 @@ TEST_F(Prices, MinimumAndMaximumSalePrices)
     sql("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_DEC1818) VALUES (31, 'FV', 'N')");
     articulo(QStringLiteral("M1"), QStringLiteral("ARTI_PRECIO, ARTI_PRMAX, GRUP_COD"),
              QStringLiteral("10000, 20000, 'EX'"));
-    sql("INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES ('M1', 'CAJA', "
-        "12, 12)");
+    unidad("M1", "CAJA", 12, 12);
     articulo(QStringLiteral("M0"), QStringLiteral("ARTI_PRECIO, ARTI_PRMAX"), QStringLiteral("10000, 0"));
     articulo(QStringLiteral("MS"),
              QStringLiteral("ARTI_PRECIO, ARTI_CONSUMO, ARTI_ISVTA, ARTI_IMPBA, ARTI_IMPUP"),

@@ -30,10 +30,8 @@ protected:
 TEST_F(Stock, UnitsAndFactors)
 {
     articulo(QStringLiteral("U1"));
-    sql("INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES ('U1', 'PACA', "
-        "24, 23)");
-    sql("INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES ('U1', 'CAJA', "
-        "12, 12)");
+    unidad("U1", "PACA", 24, 23);
+    unidad("U1", "CAJA", 12, 12);
     sql("INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE, UNAR_ACTIVA) "
         "VALUES ('U1', 'BULTO', 50, 50, 'N')");
     sql("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD) VALUES ('U0', 'SIN UNIDAD', '')");
@@ -71,8 +69,7 @@ TEST_F(Stock, WeightAndVolumeOfTheLine)
 {
     articulo(QStringLiteral("W1"), QStringLiteral("ARTI_PESO, ARTI_ANCHO, ARTI_LARGO, ARTI_ALTO"),
              QStringLiteral("500, 10, 20, 5"));
-    sql("INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES ('W1', 'CAJA', "
-        "12, 12)");
+    unidad("W1", "CAJA", 12, 12);
     articulo(QStringLiteral("W2"), QStringLiteral("ARTI_PESO, ARTI_ANCHO"), QStringLiteral("NULL, NULL"));
     struct Case
     {
@@ -98,8 +95,7 @@ protected:
     {
         Stock::SetUp();
         articulo(QStringLiteral("C1"), QStringLiteral("ARTI_EXIST"), QStringLiteral("'L'"));
-        sql("INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES ('C1', "
-            "'CAJA', 12, 12)");
+        unidad("C1", "CAJA", 12, 12);
         movimiento(QStringLiteral("C1"), QStringLiteral("01"), QDate(2026, 1, 10), "30", QStringLiteral("L1"),
                    QDate(2026, 12, 1));
         movimiento(QStringLiteral("C1"), QStringLiteral("01"), QDate(2026, 2, 10), "10", QStringLiteral("L2"),
@@ -215,8 +211,7 @@ TEST_F(Stock, CheckAnswersByTheConfiguredActions)
 {
     articulo(QStringLiteral("B1"), QStringLiteral("GRUP_COD, SUBG_COD, MARC_COD, ARTI_MIN"),
              QStringLiteral("'G1', 'S1', 'M1', 8"));
-    sql("INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES ('B1', 'CAJA', "
-        "12, 12)");
+    unidad("B1", "CAJA", 12, 12);
     articulo(QStringLiteral("BN"), QStringLiteral("ARTI_EXIST"), QStringLiteral("'N'"));
     articulo(QStringLiteral("BT"), QStringLiteral("ARTI_EXIST"), QStringLiteral("'T'"));
     articulo(QStringLiteral("BE"), QStringLiteral("ARTI_ENSAMBLE"), QStringLiteral("'S'"));
@@ -366,8 +361,7 @@ TEST_F(Stock, AvailableStockMaximumAndMovements)
 {
     articulo(QStringLiteral("B1"), QStringLiteral("GRUP_COD, SUBG_COD, ARTI_MAX"),
              QStringLiteral("'G1', 'S1', 20"));
-    sql("INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES ('B1', 'CAJA', "
-        "12, 12)");
+    unidad("B1", "CAJA", 12, 12);
     articulo(QStringLiteral("B2"), QStringLiteral("GRUP_COD, ARTI_ENSAMBLE"), QStringLiteral("'G2', 'S'"));
     EXPECT_FALSE(articulos->tiene_movimiento(QStringLiteral("B1")));
     movimiento(QStringLiteral("B1"), QStringLiteral("01"), QDate(2026, 1, 2), "30");
