@@ -5,7 +5,7 @@ PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-serialport-dev libqt6sql6-ibase qt6-pdf-dev libgl1-mesa-dev
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
-  libcurl4-openssl-dev libzint-dev libqrencode-dev libxlsxwriter-dev
+  libcurl4-openssl-dev libssl-dev libzint-dev libqrencode-dev libxlsxwriter-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils zbar-tools fonts-dejavu-core unzip unrtf
 )

@@ -84,3 +84,34 @@ CREATE TABLE DEVOLUCION_CHEQUES (
   DVCH_NUMDOC   VARCHAR(20),
   CONSTRAINT PK_DEVOLUCION_CHEQUES PRIMARY KEY (DVCH_ID)
 );
+
+-- Receivables of customers, one row per movement of a document owed: the row that raises it (CART_DB,
+-- with its due date) and the rows that lower it (CART_CR: payments, returns, notes). A document's
+-- balance at a date is the sum of its movements up to that date. Only what the overdue-receivables
+-- lookup of third parties reads; the receivables documents complete it.
+CREATE GENERATOR GEN_CARTERA;
+
+CREATE TABLE CARTERA (
+  CART_ID     BIGINT NOT NULL,
+  TERC_NIT    VARCHAR(20) NOT NULL,
+  TIDO_COD    INTEGER NOT NULL,
+  CART_IDDOC  BIGINT NOT NULL,
+  CART_FECHA  DATE NOT NULL,
+  CART_VENCE  DATE,
+  TIMO_COD    INTEGER DEFAULT 0,
+  CART_DB     NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  CART_CR     NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  CONSTRAINT PK_CARTERA PRIMARY KEY (CART_ID)
+);
+CREATE INDEX IX_CARTERA_TERCERO ON CARTERA (TERC_NIT, CART_FECHA);
+
+-- @procedures
+
+SET TERM ^ ;
+
+CREATE TRIGGER CARTERA_BI FOR CARTERA ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.CART_ID IS NULL) THEN NEW.CART_ID = GEN_ID(GEN_CARTERA, 1);
+END^
+
+SET TERM ; ^

@@ -108,6 +108,8 @@ Tfconfigura::Tfconfigura(QWidget *parent)
 
 void Tfconfigura::FormCreate()
 {
+    if (fdm)
+        fdm->ConfigurarProviders(this);
     ComPort1 = PuertoSerie();
     const QSize designed(213, 110);
     if (fprincipal) {

@@ -29,7 +29,6 @@ Tftasacambiodia::Tftasacambiodia(int moneda, QWidget *parent)
     setObjectName(QStringLiteral("ftasacambiodia"));
     setWindowTitle(QStringLiteral("Tasa de cambio diaria"));
     TFecha->setObjectName(QStringLiteral("TFecha"));
-    TFecha->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     TFecha->setCalendarPopup(true);
     CMoneda->setObjectName(QStringLiteral("CMoneda"));
     ETasa->setObjectName(QStringLiteral("ETasa"));
@@ -70,6 +69,7 @@ Tftasacambiodia::Tftasacambiodia(int moneda, QWidget *parent)
 
 void Tftasacambiodia::FormCreate(int moneda)
 {
+    fdm->ConfigurarProviders(this);
     TMoneda->setCommandText(QStringLiteral("SELECT * FROM TIPOS_MONEDA ORDER BY TIMO_NOMBRE"));
     if (TMoneda->open())
         for (TMoneda->first(); !TMoneda->eof(); TMoneda->next())

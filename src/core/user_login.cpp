@@ -1,76 +1,56 @@
 #include "core/user_login.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
-#include <optional>
-
 #include "platform/data/dberror.h"
 #include "platform/security/password.h"
 
 namespace kelvaro::core {
 
+const char *const adminRole = "KELVARO_ADMIN";
 const char *const wrongLoginMessage = "Your user name and password are not defined. Ask your database "
                                       "administrator to set up a Firebird login.";
 
 namespace {
 
-// A private connection that exists for one check and is gone afterwards.
-class ScratchConnection
-{
-public:
-    ScratchConnection(const QString &location, const QString &user, const QString &password)
-        : m_name(QStringLiteral("verificacion.") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
-        db.setDatabaseName(location);
-        db.setUserName(user);
-        db.setPassword(password);
-        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=ISO8859_1"));
-        m_open = db.open();
-        db.setPassword(QString());
-        if (!m_open)
-            m_error = db.lastError();
-    }
-    ~ScratchConnection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    bool isOpen() const { return m_open; }
-    QSqlError error() const { return m_error; }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+enum class Check { Accepted, Refused, Failed };
 
-private:
-    QString m_name;
-    bool m_open = false;
-    QSqlError m_error;
-};
-
-// The stored hash of the user; nullopt when the general database cannot be opened (error filled in).
-std::optional<QString> storedHash(const QString &generalLocation, const QString &user, QSqlError *error)
+// The embedded engine's check: the password against the user's stored hash, read by the database's owner
+// (the engine lets the program in as any user, and only the owner and the administrators may read the
+// hashes). An unknown user costs the same hashing as a known one. Failures of the general database go
+// to the error handler.
+Check checkStoredPassword(const QString &generalLocation, const QString &user, const QString &password)
 {
-    ScratchConnection con(generalLocation, QStringLiteral("SYSDBA"), QString());
-    if (!con.isOpen()) {
-        if (error)
-            *error = con.error();
-        return std::nullopt;
+    data::Connection con(QStringLiteral("verificacion"));
+    con.setDatabase(generalLocation);
+    con.setUserName(QStringLiteral("SYSDBA"));
+    if (!con.open())
+        return Check::Failed;
+    bool ok = false;
+    const QVariant stored = con.scalar(QStringLiteral("SELECT C.USUA_CLAVE FROM USUARIO U LEFT JOIN "
+                                                      "USUARIO_CLAVE C ON C.USUA_COD = U.USUA_COD "
+                                                      "WHERE U.USUA_COD = :u"),
+                                       {{QStringLiteral("u"), user}}, &ok);
+    if (!ok)
+        return Check::Failed;
+    const QString hash = stored.toString();
+    if (hash.isEmpty()) {
+        security::verifyAgainstNoUser(password);
+        return Check::Refused;
     }
-    QString hash;
-    {
-        QSqlQuery q(con.db());
-        q.prepare(QStringLiteral("SELECT USUA_CLAVE FROM USUARIO WHERE USUA_COD = :u"));
-        q.bindValue(QStringLiteral(":u"), user);
-        if (q.exec() && q.next())
-            hash = q.value(0).toString();
-        else if (q.lastError().isValid() && error)
-            *error = q.lastError();
-    }
-    return hash;
+    if (!security::verifyPassword(password, hash))
+        return Check::Refused;
+    if (security::needsRehash(hash))
+        con.exec(QStringLiteral("UPDATE USUARIO_CLAVE SET USUA_CLAVE = :h WHERE USUA_COD = :u"),
+                 {{QStringLiteral("h"), security::hashPassword(password)}, {QStringLiteral("u"), user}});
+    return Check::Accepted;
+}
+
+void reportWrongLogin(const QString &connection)
+{
+    data::DbError e;
+    e.message = QString::fromLatin1(wrongLoginMessage);
+    e.sqlCode = wrongLoginCode;
+    e.connection = connection;
+    data::reportError(e);
 }
 
 } // namespace
@@ -90,10 +70,15 @@ bool credentialsValid(const QString &generalLocation, const QString &user, const
 {
     if (user.isEmpty() || password.isEmpty())
         return false;
-    if (data::Connection::isRemote(generalLocation))
-        return ScratchConnection(generalLocation, user, password).isOpen();
-    const auto hash = storedHash(generalLocation, user, nullptr);
-    return hash && security::verifyPassword(password, *hash);
+    const data::ScopedErrorHandler quiet([](const data::DbError &) {});
+    if (data::Connection::isRemote(generalLocation)) {
+        data::Connection con(QStringLiteral("verificacion"));
+        con.setDatabase(generalLocation);
+        con.setUserName(user);
+        con.setPassword(password);
+        return con.open();
+    }
+    return checkStoredPassword(generalLocation, user, password) == Check::Accepted;
 }
 
 bool openAsUser(data::Connection &c, const QString &location, const QString &generalLocation,
@@ -102,29 +87,30 @@ bool openAsUser(data::Connection &c, const QString &location, const QString &gen
     c.close();
     c.setDatabase(location);
     c.setUserName(user);
+    c.setRoleName(QString::fromLatin1(adminRole));
+    // An empty name would let the connection fall back to another account.
+    if (user.trimmed().isEmpty() || password.isEmpty()) {
+        reportWrongLogin(c.name());
+        return false;
+    }
     if (data::Connection::isRemote(location)) {
         c.setPassword(password);
         const bool ok = c.open();
         c.setPassword(QString());
-        return ok;
+        return ok && c.isOpen();
     }
-    QSqlError err;
-    const auto hash = storedHash(generalLocation, user, &err);
-    if (!hash) {
-        data::reportError(data::DbError::fromSql(err, QString(), c.name()));
+    switch (checkStoredPassword(generalLocation, user, password)) {
+    case Check::Failed:
         return false;
-    }
-    if (password.isEmpty() || !security::verifyPassword(password, *hash)) {
-        data::DbError e;
-        e.message = QString::fromLatin1(wrongLoginMessage);
-        e.sqlCode = wrongLoginCode;
-        e.connection = c.name();
-        data::reportError(e);
+    case Check::Refused:
+        reportWrongLogin(c.name());
         return false;
+    case Check::Accepted:
+        break;
     }
     // The embedded engine ignores the password; it is not handed to the driver at all.
     c.setPassword(QString());
-    return c.open();
+    return c.open() && c.isOpen();
 }
 
 } // namespace kelvaro::core

@@ -38,3 +38,18 @@ TEST(Money, RoundsHalfAwayFromZero)
         Money::parse(QStringLiteral("19.99"))->multiplied(*Money::parse(QStringLiteral("3"))).toPlainString(),
         QStringLiteral("59.97"));
 }
+
+TEST(Money, ReadsDatabaseValuesInExponentNotationExactly)
+{
+    struct Case
+    {
+        const char *in;
+        const char *plain;
+    } cases[] = {{"5e+05", "500000"},   {"1.344e+06", "1344000"}, {"-2.5E+03", "-2500"},
+                 {"1.25e-2", "0.0125"}, {"7e-05", "0.0001"},      {"9.12345678901e+11", "912345678901"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(Money::fromVariant(QString::fromLatin1(c.in)).toPlainString().toStdString(), c.plain)
+            << c.in;
+    for (const char *bad : {"e5", "1e", "1.2.3e4", "1e99", "abc"})
+        EXPECT_FALSE(Money::parseExponent(QString::fromLatin1(bad)).has_value()) << bad;
+}

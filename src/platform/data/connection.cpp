@@ -39,6 +39,7 @@ bool Connection::open()
     db.setDatabaseName(m_database);
     db.setUserName(m_user.isEmpty() ? QStringLiteral("SYSDBA") : m_user);
     db.setPassword(m_password);
+    db.setConnectOptions(m_role.isEmpty() ? QString() : QStringLiteral("ISC_DPB_SQL_ROLE_NAME=") + m_role);
     // The password serves this attempt only; a later open needs it given again.
     m_password.clear();
     // The driver attaches with the UTF8 character set; the engine converts to and from the databases'

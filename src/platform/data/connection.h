@@ -24,6 +24,10 @@ public:
     void setUserName(const QString &user) { m_user = user; }
     QString userName() const { return m_user; }
     void setPassword(const QString &password) { m_password = password; }
+    // The SQL role asked for at the next open; the database grants it only to its members (to anyone
+    // else the attachment has no role).
+    void setRoleName(const QString &role) { m_role = role; }
+    QString roleName() const { return m_role; }
 
     // Opens the database; on failure reports to the error handler and returns false.
     bool open();
@@ -51,6 +55,7 @@ private:
     QString m_database;
     QString m_user;
     QString m_password;
+    QString m_role;
 };
 
 } // namespace kelvaro::data

@@ -34,6 +34,17 @@ void setErrorHandler(ErrorHandler h)
     handler() = std::move(h);
 }
 
+ScopedErrorHandler::ScopedErrorHandler(ErrorHandler h)
+    : m_previous(std::move(handler()))
+{
+    handler() = std::move(h);
+}
+
+ScopedErrorHandler::~ScopedErrorHandler()
+{
+    handler() = std::move(m_previous);
+}
+
 void reportError(const DbError &e)
 {
     if (handler())

@@ -40,4 +40,18 @@ using ErrorHandler = std::function<void(const DbError &)>;
 void setErrorHandler(ErrorHandler h);
 void reportError(const DbError &e);
 
+// Sends failures to another handler while it lives (a check whose caller gives its own message), then
+// back to the handler before it.
+class ScopedErrorHandler
+{
+public:
+    explicit ScopedErrorHandler(ErrorHandler h);
+    ~ScopedErrorHandler();
+    ScopedErrorHandler(const ScopedErrorHandler &) = delete;
+    ScopedErrorHandler &operator=(const ScopedErrorHandler &) = delete;
+
+private:
+    ErrorHandler m_previous;
+};
+
 } // namespace kelvaro::data

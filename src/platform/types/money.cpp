@@ -92,8 +92,47 @@ Money Money::fromVariant(const QVariant &v)
     case QMetaType::Float:
         return fromDouble(v.toDouble());
     default:
-        return parse(v.toString()).value_or(Money());
+        break;
     }
+    const QString text = v.toString();
+    if (auto m = parse(text))
+        return *m;
+    return parseExponent(text).value_or(Money());
+}
+
+// The driver hands some NUMERIC values over in shortest notation ("5e+05" for 500000): the mantissa's
+// point is moved by the exponent in the text itself, so that no binary rounding creeps in.
+std::optional<Money> Money::parseExponent(const QString &input)
+{
+    const QString text = input.trimmed();
+    const qsizetype e = text.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    if (e <= 0)
+        return std::nullopt;
+    bool ok = false;
+    const int exponent = text.mid(e + 1).toInt(&ok);
+    if (!ok || exponent < -30 || exponent > 30)
+        return std::nullopt;
+    QString mantissa = text.left(e);
+    QString sign;
+    if (mantissa.startsWith(QLatin1Char('-')) || mantissa.startsWith(QLatin1Char('+'))) {
+        sign = mantissa.left(1);
+        mantissa.remove(0, 1);
+    }
+    qsizetype point = mantissa.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        point = mantissa.size();
+    else
+        mantissa.remove(point, 1);
+    if (mantissa.isEmpty() || mantissa.contains(QLatin1Char('.')))
+        return std::nullopt;
+    point += exponent;
+    if (point <= 0)
+        mantissa = QStringLiteral("0.") + QString(-point, QLatin1Char('0')) + mantissa;
+    else if (point >= mantissa.size())
+        mantissa += QString(point - mantissa.size(), QLatin1Char('0'));
+    else
+        mantissa.insert(point, QLatin1Char('.'));
+    return parse(sign + mantissa);
 }
 
 Money Money::fromDouble(double d)

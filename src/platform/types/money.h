@@ -26,6 +26,8 @@ public:
     // Parses "1234", "-12.5", "0.0001"; a comma is not a decimal separator here. Extra decimals are
     // rounded half away from zero.
     static std::optional<Money> parse(const QString &text);
+    // The same in exponent notation ("5e+05", "1.25E-2"), read exactly.
+    static std::optional<Money> parseExponent(const QString &text);
     // Reads a database value: NUMERIC columns arrive as text in high-precision mode, integers as ints.
     static Money fromVariant(const QVariant &v);
     // Only for values that were floating point to begin with (rates, quantities given as doubles).
