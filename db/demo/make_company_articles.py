@@ -180,8 +180,6 @@ def main():
                 if group == "02":
                     w("INSERT INTO PRECIOS_ARTICULO (LIPR_COD, ARTI_COD, PRAR_FIJO, PRAR_ESCALAS, PRAR_CANTMIN) "
                       "VALUES (3, %s, %d, 'N', 0);" % (q(art), round_to(price * 0.85, 50)))
-                if item % 7 == 0:
-                    continue  # never stocked: the till warns about it
                 stock = random.choice([6, 12, 24, 48, 60, 120]) if not weighed else random.choice([15, 30, 55.5])
                 if batches:
                     for n, (share, expiry) in enumerate(((0.4, "2027-02-28"), (0.6, "2027-09-30")), 1):

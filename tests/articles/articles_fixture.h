@@ -119,6 +119,22 @@ protected:
                                      : QStringLiteral("NULL")));
     }
 
+    // A third party in a role: its row with the role's flag, and the role's own row.
+    void cliente(const char *nit)
+    {
+        tercero(nit, "TERC_CLIE");
+        sql(QStringLiteral("INSERT INTO CLIENTES (TERC_NIT) VALUES ('%1')").arg(QLatin1String(nit)));
+    }
+    // impba / impup 'S': the supplier charges the sugary-drink / ultra-processed food tax.
+    void proveedor(const char *nit, const char *impba = "N", const char *impup = "N")
+    {
+        tercero(nit, "TERC_PROV");
+        sql(QStringLiteral(
+                "INSERT INTO PROVEEDORES (TERC_NIT, GRPR_COD, PROV_IMPBA, PROV_IMPUP) VALUES ('%1', "
+                "'01', '%2', '%3')")
+                .arg(QLatin1String(nit), QLatin1String(impba), QLatin1String(impup)));
+    }
+
     // The status-line warning shown, without its prefix; empty when none.
     QString advertencia() const
     {
@@ -155,6 +171,11 @@ protected:
     std::unique_ptr<TfdmArt> articulos;
 
 private:
+    void tercero(const char *nit, const char *rol)
+    {
+        sql(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, %2) VALUES ('%1', 'TERCERO %1', 'S')")
+                .arg(QLatin1String(nit), QLatin1String(rol)));
+    }
     void guarde_setting(const QString &m, const QString &c, const QString &p, const QString &v)
     {
         modulo->Kelvaro->exec(QStringLiteral("UPDATE OR INSERT INTO CONFIGURACION VALUES (:m, :c, :p, :v)"),

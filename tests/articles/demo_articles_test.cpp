@@ -38,7 +38,6 @@ TEST_F(DemoArticles, EveryBarcodeSellsAtTheTill)
     ASSERT_TRUE(barras.open());
     ASSERT_GE(barras.recordCount(), 300);
     const QDate hoy(2026, 3, 10);
-    int conExistencia = 0;
     for (int i = 0; i < barras.recordCount(); ++i) {
         const QString barra = barras.value(i, 0).toString();
         SCOPED_TRACE(barra.toStdString());
@@ -53,12 +52,11 @@ TEST_F(DemoArticles, EveryBarcodeSellsAtTheTill)
         EXPECT_GT(
             articulos->precio_articulo_pos(codigo, unidad, 1, consumo, kelvaro::Money::fromInt(1), 1, hoy),
             kelvaro::Money());
-        if (articulos->existencia_disponible(codigo, QStringLiteral("01"), hoy, unidad) > kelvaro::Money())
-            ++conExistencia;
+        // Every article counted in the main warehouse: no box about stock it never had.
+        EXPECT_GT(articulos->existencia_disponible(codigo, QStringLiteral("01"), hoy, unidad),
+                  kelvaro::Money());
+        EXPECT_EQ(kelvaro::ui::Messages::takeShownTexts(), QStringList());
     }
-    EXPECT_GT(conExistencia, barras.recordCount() / 2);
-    // A few never had stock: the till's warning can be tried.
-    EXPECT_FALSE(kelvaro::ui::Messages::shown().empty());
 }
 
 TEST_F(DemoArticles, WeighedFruitDrinksOnFridayEveningsAndMedicineBatches)

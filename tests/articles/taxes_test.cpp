@@ -14,6 +14,7 @@ protected:
         sql("INSERT INTO GRUPO (GRUP_COD, GRUP_NOM, GRUP_DEC1818) VALUES ('GN', 'NORMALES', 'N')");
         sql("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_DEC1818) VALUES (31, 'EX', 'S')");
         sql("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_DEC1818) VALUES (31, 'FV', 'N')");
+        cliente("800");
         sql("INSERT INTO CLIENTE_SUCURSALES (TERC_NIT, CLCU_COD, CLSU_DEC1818) VALUES ('800', '01', 'S')");
         sql("INSERT INTO CLIENTE_SUCURSALES (TERC_NIT, CLCU_COD, CLSU_DEC1818) VALUES ('800', '02', 'N')");
         const QString salud =
@@ -111,8 +112,8 @@ TEST_F(Taxes, ReturnHealthTaxesByTheCompanysResponsibilities)
 
 TEST_F(Taxes, PurchaseTaxesByWhatTheSupplierCharges)
 {
-    sql("INSERT INTO PROVEEDORES (TERC_NIT, PROV_IMPBA, PROV_IMPUP) VALUES ('901', 'S', 'N')");
-    sql("INSERT INTO PROVEEDORES (TERC_NIT, PROV_IMPBA, PROV_IMPUP) VALUES ('902', 'S', 'S')");
+    proveedor("901", "S", "N");
+    proveedor("902", "S", "S");
     struct Case
     {
         const char *name;
@@ -121,7 +122,8 @@ TEST_F(Taxes, PurchaseTaxesByWhatTheSupplierCharges)
     } cases[] = {
         {"sugary-drink tax even when the article's sale flag is off", "901", "S0", "38", "0", "0"},
         {"both taxes", "902", "N1", "38", "20", "50"},
-        {"a third party that is no supplier charges none", "999", "N1", "0", "0", "50"},
+        {"a third party that is no supplier charges none", "800", "N1", "0", "0", "50"},
+        {"a NIT of no third party charges none", "999", "N1", "0", "0", "50"},
         {"unknown article", "902", "ZZ", "0", "0", "0"},
     };
     for (const Case &c : cases) {

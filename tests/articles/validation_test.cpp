@@ -25,6 +25,7 @@ protected:
         sql("INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE, UNAR_VENTA) "
             "VALUES ('PV', 'PAQ6', 6, 6, 'S')");
         articulo(QStringLiteral("NV"), QStringLiteral("ARTI_UNIPVTA"), QStringLiteral("'N'"));
+        proveedor("900");
         sql("INSERT INTO PROVEEDOR_ARTICULO (TERC_NIT, ARTI_COD, PVAR_COD, PVAR_UNIDAD) VALUES ('900', 'A1', "
             "'REF-9', 'CAJA')");
     }
