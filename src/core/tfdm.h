@@ -48,6 +48,8 @@ public:
     int duracion_busqueda = 0;
     int sucursal = 0;
     QString modulo;
+    // The article picked in the last article search; a code that matches nothing clears it.
+    QString articulo_sel;
     QString color_ventana;
     int registros_paquete = 0;
     bool error_ocurrido = false;

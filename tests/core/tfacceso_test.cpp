@@ -176,9 +176,12 @@ TEST_F(Login, ChoicesFilteredByBranchUserListsValidityAndContingency)
         "2)",
         "INSERT INTO VENDEDORES (VEND_COD, VEND_NOMBRE, VEND_ESTADO, SUCU_ID) VALUES (20, 'ANA', 'A', 2)",
         "INSERT INTO VENDEDORES (VEND_COD, VEND_NOMBRE, VEND_ESTADO, SUCU_ID) VALUES (21, 'BETO', 'I', 2)",
-        "INSERT INTO LISTA_PRECIOS VALUES (20, 'SUCURSAL 2', '2026-01-01', '2026-12-31', 2)",
-        "INSERT INTO LISTA_PRECIOS VALUES (21, 'SUCURSAL 3', '2026-01-01', '2026-12-31', 3)",
-        "INSERT INTO LISTA_PRECIOS VALUES (22, 'VENCIDA', '2025-01-01', '2026-06-14', 0)",
+        "INSERT INTO LISTA_PRECIOS (LIPR_COD, LIPR_NOM, LIPR_FECINI, LIPR_FECFIN, SUCU_ID) VALUES ("
+        "20, 'SUCURSAL 2', '2026-01-01', '2026-12-31', 2)",
+        "INSERT INTO LISTA_PRECIOS (LIPR_COD, LIPR_NOM, LIPR_FECINI, LIPR_FECFIN, SUCU_ID) VALUES ("
+        "21, 'SUCURSAL 3', '2026-01-01', '2026-12-31', 3)",
+        "INSERT INTO LISTA_PRECIOS (LIPR_COD, LIPR_NOM, LIPR_FECINI, LIPR_FECFIN, SUCU_ID) VALUES ("
+        "22, 'VENCIDA', '2025-01-01', '2026-06-14', 0)",
         // Current number 9 in 1..10 is inside although "9" > "10" as text; 11 in 1..5 is outside
         // although "11" <= "5" as text.
         "INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL) VALUES (31, 'S2', '9')",
@@ -206,7 +209,8 @@ TEST_F(Login, ChoicesFilteredByBranchUserListsValidityAndContingency)
     EXPECT_EQ(fdm->sucursal, 2);
     EXPECT_EQ(opciones(w->LPunto), QStringList{"SUC2"});
     EXPECT_EQ(opciones(w->LVendedor), QStringList{"ANA"});
-    EXPECT_EQ(opciones(w->LLista), (QStringList{"PRECIO GENERAL", "SUCURSAL 2"}));
+    // The demo's lists of every branch, and the branch's own.
+    EXPECT_EQ(opciones(w->LLista), (QStringList{"PRECIO GENERAL", "MAYORISTA", "HORA FELIZ", "SUCURSAL 2"}));
     EXPECT_EQ(opciones(w->LPref), (QStringList{"FV", "S2"}));
     EXPECT_TRUE(w->LPref->isEnabled());
 

@@ -45,6 +45,11 @@ protected:
         tercero("805", "CONDUCTOR", "TERC_CONDUCTOR = 'S', TERC_ESTADO = 'N'");
         tercero("80'9", "D'ANGELO", "TERC_CLIE = 'S'");
         cliente("80'9", "A", "CLIE_CUPO = 7");
+        // Articles the supplier costs and the commissions name.
+        for (const char *codigo : {"A1", "A2"})
+            sql(QStringLiteral("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD) VALUES ('%1', "
+                               "'ARTICULO %1', 'UND')")
+                    .arg(QLatin1String(codigo)));
     }
 
     void tercero(const char *nit, const char *nombre, const char *extra)
@@ -620,6 +625,61 @@ TEST_F(Services, DeletingAThirdPartyTakesItsRoleRowsAlong)
                   0)
             << tabla;
     }
+}
+
+// A supplier's code and costs and a branch's commissions belong to an article: they follow its code when
+// it changes, go with it when it is deleted, and cannot name an article that does not exist.
+TEST_F(Services, RowsOfAnArticleFollowTheArticle)
+{
+    sql("INSERT INTO CLIENTE_SUCURSALES (TERC_NIT, CLCU_COD) VALUES ('800', '01')");
+    sql("INSERT INTO PROVEEDOR_ARTICULO (TERC_NIT, ARTI_COD, PVAR_COD) VALUES ('802', 'A1', 'REF-1')");
+    sql("INSERT INTO COSTOS_PROVEEDOR (COPR_ID, TERC_NIT, ARTI_COD, COPR_FECHA) VALUES (1, '802', 'A1', "
+        "'2026-01-01')");
+    sql("INSERT INTO COSTOS_PROVEEDOR_ESCALAS (COPR_ID, CPES_ITEM, COPR_CANTMIN, COPR_COSTO) VALUES (1, 1, "
+        "0, "
+        "10)");
+    sql("INSERT INTO COMISIONES_CLIENTE_ARTICULO (TERC_NIT, CLSU_COD, ARTI_COD, CCAR_COMVTA) VALUES ('800', "
+        "'01', 'A1', 1.5)");
+    const auto filas = [this](const char *articulo) {
+        QStringList cuentas;
+        for (const char *tabla : {"PROVEEDOR_ARTICULO", "COSTOS_PROVEEDOR", "COMISIONES_CLIENTE_ARTICULO"})
+            cuentas << modulo->Kelvaro
+                           ->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ARTI_COD = :a")
+                                        .arg(QLatin1String(tabla)),
+                                    {{QStringLiteral("a"), QString::fromLatin1(articulo)}})
+                           .toString();
+        return cuentas.join(QLatin1Char(','));
+    };
+    const auto escalas = [this] {
+        return modulo->Kelvaro->scalar(QStringLiteral("SELECT COUNT(*) FROM COSTOS_PROVEEDOR_ESCALAS"))
+            .toInt();
+    };
+
+    sql("UPDATE ARTICULO SET ARTI_COD = 'A1N' WHERE ARTI_COD = 'A1'");
+    EXPECT_EQ(filas("A1"), QStringLiteral("0,0,0"));
+    EXPECT_EQ(filas("A1N"), QStringLiteral("1,1,1"));
+    EXPECT_EQ(escalas(), 1);
+
+    sql("DELETE FROM ARTICULO WHERE ARTI_COD = 'A1N'");
+    EXPECT_EQ(filas("A1N"), QStringLiteral("0,0,0"));
+    EXPECT_EQ(escalas(), 0);
+
+    const char *const huerfanas[] = {
+        "INSERT INTO PROVEEDOR_ARTICULO (TERC_NIT, ARTI_COD) VALUES ('802', 'NO-EXISTE')",
+        "INSERT INTO COSTOS_PROVEEDOR (COPR_ID, TERC_NIT, ARTI_COD, COPR_FECHA) VALUES (2, '802', "
+        "'NO-EXISTE', "
+        "'2026-01-01')",
+        "INSERT INTO COMISIONES_CLIENTE_ARTICULO (TERC_NIT, CLSU_COD, ARTI_COD) VALUES ('800', '01', "
+        "'NO-EXISTE')",
+    };
+    for (const char *insercion : huerfanas) {
+        SCOPED_TRACE(insercion);
+        EXPECT_FALSE(modulo->Kelvaro->exec(QString::fromLatin1(insercion)));
+        const auto e = tomarErrores();
+        ASSERT_EQ(e.size(), 1u);
+        EXPECT_TRUE(e[0].message.contains(QLatin1String("FOREIGN KEY"))) << e[0].message.toStdString();
+    }
+    EXPECT_EQ(filas("NO-EXISTE"), QStringLiteral("0,0,0"));
 }
 
 TEST_F(PartiesFixture, ACustomerCreatedWithoutCodeTakesItsNit)
