@@ -1,4 +1,5 @@
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/data/dberror.h"
@@ -33,17 +34,20 @@ protected:
     void TearDown() override { data::setErrorHandler(nullptr); }
 
     // The document drawn from a layout of one item with the code: a header item, or an item row.
-    print::PageDocument draw(CodeSet set, const QString &code, const InvoicePrintContext &context)
+    print::PageDocument draw(CodeSet set, const QString &code, const InvoicePrintContext &context,
+                             int length = 100)
     {
         Layout layout;
         layout.page = letterPage(20, 40, true);
-        layout.items = {set == CodeSet::Header ? item(code, 100, 100, 100) : rowItem(code, 100, 300, 100)};
+        layout.items = {set == CodeSet::Header ? item(code, 100, 100, length)
+                                               : rowItem(code, 100, 300, length)};
         InvoiceCodes codes(context);
         LayoutPrinter printer(layout, codes.codes());
         printer.datos = &rows;
         printer.conexion = conn.get();
         printer.id_documento = QString::number(FixtureInvoiceId);
         printer.formato = context.formato;
+        printer.imprimir_ceros = context.imprimir_ceros;
         print::PageCanvas canvas;
         EXPECT_TRUE(printer.imprima(canvas)) << code.toStdString() << ": " << printer.error().toStdString();
         return canvas.takeDocument();
@@ -508,6 +512,170 @@ TEST_F(InvoiceCodesTest, PictureAndBarcodeCodesDrawTheirSymbols)
         else
             EXPECT_EQ(drawn, c.count) << c.code;
     }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// What a setting, the printer or a change of the stored invoice changes in what a code prints. The
+// changes add up, case after case.
+TEST_F(InvoiceCodesTest, CodesFollowTheSettingsAndTheStoredInvoice)
+{
+    struct Case
+    {
+        const char *name;
+        const char *change; // run on the invoice first, when not null
+        std::function<void(InvoicePrintContext &)> adjust;
+        bool descuentosAdicionales;
+        CodeSet set;
+        const char *code;
+        QStringList texts;
+    };
+    const auto none = [](InvoicePrintContext &) {};
+    const std::vector<Case> cases = {
+        {"a sale settled at once is a cash sale",
+         "UPDATE FACTURAS_CONTADO_PAGO SET FOPA_ID = 1 WHERE FCNT_ID = 500 AND FCNP_ITEM = 3", none, false,
+         CodeSet::Header, "CONTADO/CREDITO", list({"CONTADO"})},
+        {"a credit sale stored without payments owes what is to pay",
+         "DELETE FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = 500", none, false, CodeSet::Header,
+         "SALDO FACTURA", list({"$395,436.43"})},
+        {"an invoice without a salesperson looks none up",
+         "UPDATE FACTURAS SET VEND_COD = NULL WHERE FACT_ID = 500",
+         none,
+         false,
+         CodeSet::Header,
+         "VENDEDOR TELEFONOS",
+         {}},
+        {"both discount reasons in one text", "UPDATE FACTURAS SET FACT_1ACOMPRA = 'S' WHERE FACT_ID = 500",
+         none, false, CodeSet::Header, "MOTIVO DESCUENTO",
+         list({"DESCUENTO CUMPLEAÑOS - DESCUENTO PRIMERA COMPRA"})},
+        {"a range of nine digits",
+         "UPDATE AUTORIZACIONES SET AUTO_INICIAL = '990000000', AUTO_FINAL = '995000000' WHERE PREF_PRE = "
+         "'FE'",
+         none, false, CodeSet::Header, "NUMERO AUTORIZACION",
+         list({"18764000001 de 2025/01/01 del FE 990000000 al FE 995000000 vigencia 24 meses"})},
+        {"without the months of validity", nullptr,
+         [](InvoicePrintContext &c) { c.vigencia_autorizacion = false; }, false, CodeSet::Header,
+         "NUMERO AUTORIZACION", list({"18764000001 de 2025/01/01 del FE 990000000 al FE 995000000"})},
+        {"the first printer's copy has no second-printer message",
+         nullptr,
+         [](InvoicePrintContext &c) { c.segunda_impresora = false; },
+         false,
+         CodeSet::Header,
+         "MENSAJE SEGUNDA IMPRESORA",
+         {}},
+        {"instalments print only where credit sales ask for them",
+         nullptr,
+         [](InvoicePrintContext &c) { c.cuotas_credito = false; },
+         false,
+         CodeSet::Header,
+         "CUOTA MONTO",
+         {}},
+        {"zero amounts print when the setting says so", nullptr,
+         [](InvoicePrintContext &c) { c.imprimir_ceros = QStringLiteral("SI"); }, false, CodeSet::Header,
+         "DECRETO 2799", list({"$0.00"})},
+        {"with three further item discounts the net subtotal leaves them out", nullptr, none, true,
+         CodeSet::Header, "SUBTOTAL NETO", list({"$404,765.96"})},
+        {"the additional description as a memo, else the description", nullptr,
+         [](InvoicePrintContext &c) { c.descripcion_adicional = QStringLiteral("MEMO"); }, false,
+         CodeSet::Item, "ARTICULO DESC. ADICIONAL",
+         list({"LECHE PASTEURIZADA", "AUDIFONOS BLUETOOTH X1", "BOLSA PLASTICA", "GASEOSA COLA 1.5 L",
+               "ARROZ BLANCO 500 G"})},
+        {"serials as a memo", nullptr,
+         [](InvoicePrintContext &c) { c.descripcion_adicional = QStringLiteral("MEMO"); }, false,
+         CodeSet::Item, "SERIALES", list({"SN-0001, SN-0002"})},
+    };
+    for (const Case &c : cases) {
+        if (c.change)
+            execOrFail(*conn, QString::fromUtf8(c.change));
+        std::optional<PrintData> loaded =
+            loadInvoicePrintData(*conn, FixtureInvoiceId, false, {}, c.descuentosAdicionales);
+        ASSERT_TRUE(loaded) << c.name;
+        rows = *loaded;
+        InvoicePrintContext context = fixtureContext();
+        c.adjust(context);
+        EXPECT_EQ(texts(c.set, QString::fromUtf8(c.code), context), c.texts) << c.name;
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The observations as a memo wrap between the item's edges; as a text they are cut to its length.
+TEST_F(InvoiceCodesTest, ObservationsWrapAsAMemo)
+{
+    InvoicePrintContext context = fixtureContext();
+    EXPECT_EQ(texts(CodeSet::Header, QStringLiteral("OBSERVACIONES"), context),
+              list({"ENTREGAR EN LA PORTERIA PRINCIPAL"}));
+    context.observaciones_memo = QStringLiteral("SI");
+    const std::vector<DrawnText> lines =
+        drawnTexts(draw(CodeSet::Header, QStringLiteral("OBSERVACIONES"), context, 15));
+    ASSERT_GT(lines.size(), 1u);
+    QStringList words;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        words << lines[i].text;
+        EXPECT_NEAR(lines[i].x, lines[0].x, 1e-9);
+        if (i > 0) {
+            EXPECT_GT(lines[i].y, lines[i - 1].y);
+        }
+    }
+    EXPECT_EQ(words.join(QLatin1Char(' ')), QStringLiteral("ENTREGAR EN LA PORTERIA PRINCIPAL"));
+}
+
+// A customer marked to stand out prints in italics, and only that item.
+TEST_F(InvoiceCodesTest, HighlightedCustomerInItalics)
+{
+    for (const char *resaltar : {"S", "N"}) {
+        execOrFail(*conn,
+                   QStringLiteral("UPDATE CLIENTES SET CLIE_RESALTAR = '%1' WHERE TERC_NIT = '900123456'")
+                       .arg(QLatin1String(resaltar)));
+        Layout layout;
+        layout.page = letterPage(20, 40, true);
+        layout.items = {item(QStringLiteral("TERCERO NOMBRE"), 100, 100, 100),
+                        item(QStringLiteral("NIT"), 100, 200)};
+        InvoiceCodes codes(fixtureContext());
+        LayoutPrinter printer(layout, codes.codes());
+        printer.datos = &rows;
+        printer.conexion = conn.get();
+        print::PageCanvas canvas;
+        ASSERT_TRUE(printer.imprima(canvas));
+        const print::Page &page = canvas.document().page(0);
+        ASSERT_EQ(page.size(), 2u);
+        EXPECT_EQ(page[0].text, QStringLiteral("DISTRIBUIDORA ANDINA S.A.S."));
+        EXPECT_EQ(page[0].font.italic(), QLatin1String(resaltar) == QLatin1String("S")) << resaltar;
+        EXPECT_FALSE(page[1].font.italic());
+    }
+}
+
+// The print data in the invoice's currency, of an invoice without lines, of no invoice.
+TEST_F(InvoiceCodesTest, PrintDataInForeignCurrencyWithoutLinesAndOfNoInvoice)
+{
+    std::optional<PrintData> dollars = loadInvoicePrintData(*conn, FixtureInvoiceId, true, {}, false);
+    ASSERT_TRUE(dollars);
+    ASSERT_EQ(dollars->rowCount(), 6);
+    // Amounts over the exchange rate of 4,000; quantities, percentages and the rate as they are.
+    EXPECT_EQ(Money::fromVariant(dollars->value(0, QStringLiteral("SUBTOTAL"))),
+              *Money::parse(QStringLiteral("103.151")));
+    EXPECT_EQ(Money::fromVariant(dollars->value(0, QStringLiteral("TOTALFAC"))),
+              *Money::parse(QStringLiteral("119.0106")));
+    EXPECT_EQ(Money::fromVariant(dollars->value(0, QStringLiteral("PRUNIT"))), Money::fromInt(1));
+    EXPECT_EQ(Money::fromVariant(dollars->value(1, QStringLiteral("TOTAL"))),
+              *Money::parse(QStringLiteral("89.25")));
+    EXPECT_EQ(Money::fromVariant(dollars->value(0, QStringLiteral("CANT"))), Money::fromInt(24));
+    EXPECT_EQ(Money::fromVariant(dollars->value(0, QStringLiteral("IVAPORC"))), Money::fromInt(5));
+    EXPECT_EQ(Money::fromVariant(dollars->value(0, QStringLiteral("TRM"))), Money::fromInt(4000));
+
+    // An invoice without lines still prints its header and totals.
+    execOrFail(*conn, QStringLiteral("DELETE FROM FACTURAS_DETALLE WHERE FACT_ID = 500"));
+    std::optional<PrintData> header = loadInvoicePrintData(*conn, FixtureInvoiceId, false, {}, false);
+    ASSERT_TRUE(header);
+    ASSERT_EQ(header->rowCount(), 1);
+    EXPECT_EQ(header->text(0, QStringLiteral("NUMERO")), QStringLiteral("00000123"));
+    EXPECT_TRUE(header->value(0, QStringLiteral("ITEM")).isNull());
+    EXPECT_EQ(Money::fromVariant(header->value(0, QStringLiteral("SUBTOTAL"))), Money());
+    rows = *header;
+    EXPECT_EQ(texts(CodeSet::Header, QStringLiteral("TOTAL FACTURA")), list({"$476,042.36"}));
+    EXPECT_TRUE(texts(CodeSet::Item, QStringLiteral("ARTICULO CODIGO")).isEmpty());
+
+    std::optional<PrintData> nothing = loadInvoicePrintData(*conn, 9999, false, {}, false);
+    ASSERT_TRUE(nothing);
+    EXPECT_EQ(nothing->rowCount(), 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
