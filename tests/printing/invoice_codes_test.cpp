@@ -18,21 +18,9 @@ using print::PageItem;
 
 namespace {
 
-class InvoiceCodesTest : public ::testing::Test
+class InvoiceCodesTest : public InvoiceFixture
 {
 protected:
-    void SetUp() override
-    {
-        conn = db.openCompany();
-        ASSERT_TRUE(conn);
-        data::setErrorHandler([this](const data::DbError &e) { errors << e.message; });
-        insertFixtureInvoice(*conn);
-        std::optional<PrintData> loaded = loadInvoicePrintData(*conn, FixtureInvoiceId, false, {}, false);
-        ASSERT_TRUE(loaded);
-        rows = *loaded;
-    }
-    void TearDown() override { data::setErrorHandler(nullptr); }
-
     // The document drawn from a layout of one item with the code: a header item, or an item row.
     print::PageDocument draw(CodeSet set, const QString &code, const InvoicePrintContext &context,
                              int length = 100)
@@ -59,12 +47,6 @@ protected:
             out << t.text;
         return out;
     }
-
-    TestDatabases db;
-    std::unique_ptr<data::Connection> conn;
-    ui::ScriptedMessages messages;
-    QStringList errors;
-    PrintData rows;
 };
 
 struct CodeCase

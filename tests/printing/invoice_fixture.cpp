@@ -1,9 +1,10 @@
 #include "printing/invoice_fixture.h"
 
-#include <QBuffer>
 #include <QImage>
 
-#include "support/testdb.h"
+#include "platform/data/dberror.h"
+#include "printing/invoice_print_data.h"
+#include "printing/layout_fixture.h"
 
 namespace kelvaro::test {
 
@@ -232,14 +233,10 @@ void insertFixtureInvoice(data::Connection &db)
     // The article's photo, a small PNG.
     QImage photo(8, 6, QImage::Format_RGB32);
     photo.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    photo.save(&buffer, "PNG");
     ASSERT_TRUE(
         db.exec(QStringLiteral("UPDATE OR INSERT INTO FOTOS_ARTICULO (ARTI_COD, FTAR_ITEM, FTAR_IMAGEN) "
                                "VALUES ('7701001', 1, :foto)"),
-                {{QStringLiteral("foto"), png}}));
+                {{QStringLiteral("foto"), pngOf(photo)}}));
 }
 
 printing::InvoicePrintContext fixtureContext()
@@ -272,6 +269,23 @@ NumberFormat testNumberFormat()
     f.currencyPrefix = QStringLiteral("$");
     f.currencySuffix.clear();
     return f;
+}
+
+void InvoiceFixture::SetUp()
+{
+    conn = db.openCompany();
+    ASSERT_TRUE(conn);
+    data::setErrorHandler([this](const data::DbError &e) { errors << e.message; });
+    insertFixtureInvoice(*conn);
+    std::optional<printing::PrintData> loaded =
+        printing::loadInvoicePrintData(*conn, FixtureInvoiceId, false, {}, false);
+    ASSERT_TRUE(loaded);
+    rows = *loaded;
+}
+
+void InvoiceFixture::TearDown()
+{
+    data::setErrorHandler(nullptr);
 }
 
 } // namespace kelvaro::test

@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
 
 #include "platform/data/connection.h"
+#include "platform/ui/messages.h"
 #include "printing/invoice_codes.h"
+#include "printing/print_data.h"
+#include "support/testdb.h"
 
 namespace kelvaro::test {
 
@@ -30,5 +36,20 @@ printing::InvoicePrintContext fixtureContext();
 
 // The number format of the tests: "$1,234.50".
 NumberFormat testNumberFormat();
+
+// A copy of the empty databases with the fixture invoice and its print data loaded; database errors are
+// collected for the test to check.
+class InvoiceFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TestDatabases db;
+    std::unique_ptr<data::Connection> conn;
+    ui::ScriptedMessages messages;
+    QStringList errors;
+    printing::PrintData rows;
+};
 
 } // namespace kelvaro::test

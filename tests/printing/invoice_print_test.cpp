@@ -39,27 +39,7 @@ QString decodePicture(const QImage &picture)
     return out;
 }
 
-class DianQrTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        conn = db.openCompany();
-        ASSERT_TRUE(conn);
-        data::setErrorHandler([this](const data::DbError &e) { errors << e.message; });
-        insertFixtureInvoice(*conn);
-        std::optional<PrintData> loaded = loadInvoicePrintData(*conn, FixtureInvoiceId, false, {}, false);
-        ASSERT_TRUE(loaded);
-        rows = *loaded;
-    }
-    void TearDown() override { data::setErrorHandler(nullptr); }
-
-    TestDatabases db;
-    std::unique_ptr<data::Connection> conn;
-    ui::ScriptedMessages messages;
-    QStringList errors;
-    PrintData rows;
-};
+using DianQrTest = InvoiceFixture;
 
 TEST_F(DianQrTest, TextCarriesTheInvoicesKeysLineByLine)
 {
