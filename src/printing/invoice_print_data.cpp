@@ -55,11 +55,15 @@ void addInvoiceComputedColumns(PrintData &d, bool descuentosAdicionales)
         const Value dtoitmonto = get(d, r, "DTOITMONTO");
         const Value dtom[3] = {get(d, r, "DTOIT1M"), get(d, r, "DTOIT2M"), get(d, r, "DTOIT3M")};
         put(d, r, "CONSUMOUNIT", consumo ? Value(perUnit(*consumo, cant)) : std::nullopt);
+        // Without a quantity the net price stands alone.
+        const bool perUnitTaxes = cant && !cant->isZero();
         if (prneto) {
-            put(d, r, "NETOMASIVA", *prneto + perUnit(iva.value_or(Money()), cant));
+            put(d, r, "NETOMASIVA", perUnitTaxes ? *prneto + iva.value_or(Money()).divided(*cant) : *prneto);
             put(d, r, "NETOMASIMPTOS",
-                *prneto + perUnit(inalc.value_or(Money()) + iva.value_or(Money()) + consumo.value_or(Money()),
-                                  cant));
+                perUnitTaxes
+                    ? *prneto + (inalc.value_or(Money()) + iva.value_or(Money()) + consumo.value_or(Money()))
+                                    .divided(*cant)
+                    : *prneto);
         }
         if (const Value subtotit = get(d, r, "SUBTOTIT")) {
             Money v = *subtotit + cant.value_or(Money()).multiplied(dtoitmonto.value_or(Money()));

@@ -661,6 +661,76 @@ TEST_F(InvoiceCodesTest, PrintDataInForeignCurrencyWithoutLinesAndOfNoInvoice)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// The computed columns of the print data, in four-decimal fixed point.
+TEST(InvoiceComputedColumns, PerRowValuesAndSumsOverTheRows)
+{
+    const QStringList columns{
+        QStringLiteral("CANT"),      QStringLiteral("ANCHO"),      QStringLiteral("ALTO"),
+        QStringLiteral("LARGO"),     QStringLiteral("SUBTOTIT"),   QStringLiteral("DTOITMONTO"),
+        QStringLiteral("DTOIT1M"),   QStringLiteral("DTOIT2M"),    QStringLiteral("DTOIT3M"),
+        QStringLiteral("PRNETO"),    QStringLiteral("IVAITMONTO"), QStringLiteral("CONSUMO"),
+        QStringLiteral("INALC"),     QStringLiteral("SUBTOTAL"),   QStringLiteral("DTOMONTO"),
+        QStringLiteral("ADICIONAL"), QStringLiteral("TOTCONSUMO"), QStringLiteral("TOTALFAC"),
+        QStringLiteral("EXTRA"),     QStringLiteral("PEDIDO")};
+    const QString header[] = {QStringLiteral("1000"),    QStringLiteral("100"),  QStringLiteral("10"),
+                              QStringLiteral("40"),      QStringLiteral("1200"), QStringLiteral("50"),
+                              QStringLiteral("PV000123")};
+    // A line of 2 with its dimensions and discounts, and a line of quantity 0 without discounts.
+    std::vector<QStringList> values = {
+        {QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"),
+         QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("2"),
+         QStringLiteral("3"), QStringLiteral("50"), QStringLiteral("19"), QStringLiteral("4"),
+         QStringLiteral("2")},
+        {QStringLiteral("0"), QString(), QString(), QString(), QStringLiteral("0"), QString(), QString(),
+         QString(), QString(), QStringLiteral("30"), QStringLiteral("3"), QStringLiteral("7"), QString()},
+    };
+    for (QStringList &r : values)
+        for (const QString &h : header)
+            r << h;
+    const auto money = [](const char *text) {
+        return QVariant::fromValue(*Money::parse(QLatin1String(text)));
+    };
+    struct Expected
+    {
+        int row;
+        const char *column;
+        QVariant value; // null: no value
+    };
+    for (const bool adicionales : {false, true}) {
+        PrintData d = kelvaro::test::rows(columns, values);
+        addInvoiceComputedColumns(d, adicionales);
+        const std::vector<Expected> expected = {
+            {0, "VOLUMEN", money("0.012")},
+            {0, "SUBTOTITLSINDTO", money("116")},
+            {0, "CONSUMOUNIT", money("2")},
+            {0, "NETOMASIVA", money("59.5")},
+            {0, "NETOMASIMPTOS", money("62.5")},
+            {1, "CONSUMOUNIT", money("7")}, // a quantity of 0 divides nothing
+            {1, "NETOMASIVA", money("30")},
+            {1, "NETOMASIMPTOS", money("30")},
+            {1, "VOLUMEN", money("0")},
+            {1, "TOTALSINCONS", money("960")},
+            {1, "TOTALSINEXTRA", money("1150")},
+            {1, "PEDIDO6", QStringLiteral("000123")},
+            {1, "SUMDTOIT", money("10")},
+            {1, "SUMCANT", money("2")},
+            {1, "SUMVOLUMEN", money("0.012")},
+            {1, "SUMDTOIT3M", money("3")},
+            {0, "SUBTMASDTO", money("920")},
+            {0, "SUBTOTALNETO", adicionales ? money("894") : money("910")},
+        };
+        for (const Expected &e : expected)
+            EXPECT_EQ(PrintData::textOf(d.value(e.row, QLatin1String(e.column))), PrintData::textOf(e.value))
+                << e.column << " row " << e.row << (adicionales ? " with further discounts" : "");
+    }
+    // Without a unit discount anywhere there is no subtotal plus discounts.
+    values[0][5] = QString();
+    PrintData d = kelvaro::test::rows(columns, values);
+    addInvoiceComputedColumns(d, false);
+    EXPECT_TRUE(d.value(0, QStringLiteral("SUBTMASDTO")).isNull());
+    EXPECT_EQ(PrintData::textOf(d.value(0, QStringLiteral("SUBTOTALNETO"))), QStringLiteral("910"));
+}
+
 // The tables above name every code of the vocabulary, and the vocabulary every code of the tables.
 TEST_F(InvoiceCodesTest, TheTablesCoverTheWholeVocabulary)
 {
