@@ -510,7 +510,8 @@ END^
 
 -- The print data of a sales invoice: one row per line (FADE_ITEM order), each carrying the invoice's
 -- header and totals; an invoice without lines gives one row with the item columns empty. No row for an
--- unknown id. EXTRANJERA 'S': amounts in the invoice's currency (divided by its exchange rate FACT_TRM).
+-- unknown id. EXTRANJERA 'S': the sale's amounts in the invoice's currency (divided by its exchange rate
+-- FACT_TRM); the rate, quantities, weights, points and the customer's account stay as they are.
 --
 -- Header: the customer's branch (FACT_SUCURSAL) gives the address, city, telephone, contact and zone when
 -- it has them, else the third party. CONTCRED 'CONTADO'/'CREDITO' from FACT_CONTADO. FACMAR: the invoice
@@ -760,6 +761,7 @@ BEGIN
     MONTOPAGO6 = :MONTOPAGO6 / :F;
     RECIBIDO = :RECIBIDO / :F;
     CAMBIO = :CAMBIO / :F;
+    COMIMONTO = :COMIMONTO / :F;
     SUBTOTAL = :SUBTOTAL / :F;
     INGTERCEROS = :INGTERCEROS / :F;
     INGPROPIOS = :INGPROPIOS / :F;
