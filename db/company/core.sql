@@ -120,6 +120,18 @@ CREATE TABLE REVISION (
   REVI_FECHA  DATE
 );
 
+-- Branches of the company: a user who works for one prints its name, address and telephones on documents.
+CREATE TABLE SUCURSALES (
+  SUCU_ID         INTEGER NOT NULL,
+  SUCU_NOMBRE     VARCHAR(60) NOT NULL,
+  SUCU_DIRECCION  VARCHAR(100),
+  SUCU_TELEFONOS  VARCHAR(60),
+  CONSTRAINT PK_SUCURSALES PRIMARY KEY (SUCU_ID)
+);
+
+-- Printed documents show who registered them and when: the audit rows of one document.
+CREATE INDEX IX_AUDITORIA_DOC ON AUDITORIA (TIDO_COD, AUDI_IDDOC);
+
 -- @procedures
 
 SET TERM ^ ;

@@ -434,6 +434,13 @@ CREATE TABLE COSTOS_PROVEEDOR_ESCALAS (
 -- The latest change of a third party is read by type and NIT.
 CREATE INDEX IX_AUDITORIA_TIPO_COD ON AUDITORIA (TIDO_COD, AUDI_COD);
 
+-- Customer zones (the first level of the customers' geography).
+CREATE TABLE ZONAS (
+  ZONA_COD  VARCHAR(2) NOT NULL,
+  ZONA_NOM  VARCHAR(40) NOT NULL,
+  CONSTRAINT PK_ZONAS PRIMARY KEY (ZONA_COD)
+);
+
 -- @procedures
 
 SET TERM ^ ;

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "platform/data/connection.h"
+#include "platform/data/dataset.h"
 #include "printing/layout.h"
 #include "printing/layout_printer.h"
 #include "printing/print_data.h"
@@ -44,10 +45,8 @@ void CodeContext::printPicture(const QImage &image, const QRectF &rect, const QS
     printer.imprima_imagen(image, rect, what);
 }
 
-QVariant CodeContext::lookup(const QString &sql) const
+QVariantMap CodeContext::parameters(const QString &sql) const
 {
-    if (!printer.conexion)
-        return {};
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     QVariantMap params;
     for (auto m = param.globalMatch(sql); m.hasNext();) {
@@ -60,11 +59,42 @@ QVariant CodeContext::lookup(const QString &sql) const
             params.insert(name, text(name));
         }
     }
+    return params;
+}
+
+QVariant CodeContext::lookup(const QString &sql) const
+{
+    if (!printer.conexion)
+        return {};
     bool ok = true;
-    const QVariant v = printer.conexion->scalar(sql, params, &ok);
+    const QVariant v = printer.conexion->scalar(sql, parameters(sql), &ok);
     if (!ok)
         printer.stop(QString()); // the error handler has shown the database's message
     return v;
+}
+
+std::vector<QVariantList> CodeContext::rows(const QString &sql) const
+{
+    std::vector<QVariantList> out;
+    if (!printer.conexion)
+        return out;
+    data::Dataset ds(printer.conexion);
+    ds.setCommandText(sql);
+    const QVariantMap params = parameters(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        ds.setParam(it.key(), it.value());
+    ds.setPacketRecords(0);
+    if (!ds.open())
+        printer.stop(QString());
+    ds.fetchAll();
+    const int columns = int(ds.fieldNames().size());
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        QVariantList row;
+        for (int c = 0; c < columns; ++c)
+            row << ds.value(r, c);
+        out.push_back(std::move(row));
+    }
+    return out;
 }
 
 void DataCodes::add(CodeSet set, const QString &code, CodeProvider provider)
@@ -109,6 +139,13 @@ void DataCodes::addLookups(CodeSet set, std::span<const LookupCode> table)
                 ctx.printText(value);
         });
     }
+}
+
+QStringList DataCodes::codes(CodeSet set) const
+{
+    QStringList out = (set == CodeSet::Header ? m_header : m_item).keys();
+    out.sort();
+    return out;
 }
 
 const CodeProvider *DataCodes::find(CodeSet set, const QString &code) const

@@ -4,9 +4,11 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace kelvaro::printing {
 
@@ -15,8 +17,8 @@ class PrintData;
 struct LayoutItem;
 
 // How a memo that does not fit continues: by the lines left on the sheet below it, or by the item
-// rows left of the page (FORM_NROITEMS).
-enum class MemoRule { PageLines, LayoutRows };
+// rows left of the page (FORM_NROITEMS); or it does not continue: only the lines that fit on the sheet.
+enum class MemoRule { PageLines, LayoutRows, PageLinesOnly };
 
 // What a data code gets when its layout item is drawn: the item, its place in inches, the row it
 // prints from, and the printer's output routines bound to that item and place.
@@ -45,6 +47,11 @@ struct CodeContext
     // id, any other ":NAME" the column NAME of the row. Null when there is no row; a database error
     // stops the print (the error handler has told the user).
     QVariant lookup(const QString &sql) const;
+    // Every row of such a statement, its columns in order; a database error stops the print.
+    std::vector<QVariantList> rows(const QString &sql) const;
+
+private:
+    QVariantMap parameters(const QString &sql) const;
 };
 
 using CodeProvider = std::function<void(const CodeContext &)>;
@@ -81,9 +88,10 @@ enum class CodeSet { Header, Item };
 // Hooks of the item-row pass, for vocabularies that keep state from row to row.
 struct ItemPassHooks
 {
-    std::function<void()> started;            // the pass begins
-    std::function<void(int row)> rowPrinting; // a row is about to be drawn
-    std::function<void(int row)> rowVisited;  // a row was printed, skipped, or found the page full
+    std::function<void()> started;                                   // the pass begins
+    std::function<void(const PrintData &data, int row)> rowPrinting; // a row is about to be drawn
+    std::function<void(const PrintData &data, int row)>
+        rowVisited; // printed, skipped, or found the page full
 };
 
 // A vocabulary: data code (DAFO_DATO, exact text) -> what it prints. A code nobody registered prints
@@ -96,6 +104,8 @@ public:
     void addLookups(CodeSet set, std::span<const LookupCode> table);
     const CodeProvider *find(CodeSet set, const QString &code) const;
     bool contains(CodeSet set, const QString &code) const { return find(set, code) != nullptr; }
+    // Every code of a set, sorted.
+    QStringList codes(CodeSet set) const;
 
     ItemPassHooks itemHooks;
 

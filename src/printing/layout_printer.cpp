@@ -196,7 +196,7 @@ void LayoutPrinter::imprime_detalle()
         m_fila = r;
         if (lineas_pagina < p.FORM_NROITEMS) {
             if (m_codes.itemHooks.rowPrinting)
-                m_codes.itemHooks.rowPrinting(r);
+                m_codes.itemHooks.rowPrinting(*datos, r);
             for (const LayoutGraphic &g : m_layout.graphics) {
                 if (g.totals() || !g.repeated())
                     continue;
@@ -222,15 +222,15 @@ void LayoutPrinter::imprime_detalle()
             ++lineas_pagina;
             progress();
             if (m_codes.itemHooks.rowVisited)
-                m_codes.itemHooks.rowVisited(r);
+                m_codes.itemHooks.rowVisited(*datos, r);
             ++r;
         } else if (p.continues()) {
             if (m_codes.itemHooks.rowVisited)
-                m_codes.itemHooks.rowVisited(r);
+                m_codes.itemHooks.rowVisited(*datos, r);
             pagina_nueva(Break::ItemRows); // and the same row again, first on the new page
         } else {
             if (m_codes.itemHooks.rowVisited)
-                m_codes.itemHooks.rowVisited(r);
+                m_codes.itemHooks.rowVisited(*datos, r);
             ++r;
         }
     }
@@ -409,8 +409,9 @@ int LayoutPrinter::imprima_lineas(const LayoutItem &item, const QStringList &lin
         m_canvas->printLeft(x, y + k * lh, lines.at(from + k));
     if (now > 0)
         progress();
-    if (now == remaining)
-        lineas_pagina += now - 1; // later items that follow the rows sit below the memo
+    // Later items that follow the rows sit below the memo; a memo that never continues takes no rows.
+    if (now == remaining && rule != MemoRule::PageLinesOnly)
+        lineas_pagina += now - 1;
     return now;
 }
 
@@ -421,7 +422,7 @@ void LayoutPrinter::imprima_memo(const LayoutItem &item, const QString &text, Me
         return;
     const QStringList lines = m_canvas->wrapText(text, ux(*item.DAFO_LONG * 10));
     int done = imprima_lineas(item, lines, 0, rule, x, y);
-    if (done == lines.size())
+    if (done == lines.size() || rule == MemoRule::PageLinesOnly)
         return;
     // A memo of the page header goes on once that header is complete, so that nothing else of it is
     // left out of the page, and the headers of the following pages do not start it again.

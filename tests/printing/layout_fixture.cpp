@@ -1,5 +1,6 @@
 #include "printing/layout_fixture.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 
 namespace kelvaro::test {
@@ -106,6 +107,15 @@ LayoutPage letterPage(int itemsPerPage, int lineSpacing, bool continues)
     p.FORM_PAPELAN = QStringLiteral("8.50");
     p.FORM_PAPELAL = QStringLiteral("11.00");
     return p;
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 PrintData rows(const QStringList &columns, const std::vector<QStringList> &values)

@@ -37,6 +37,9 @@ printing::LayoutItem totalsItem(const QString &code, int x, int y, std::optional
 printing::LayoutGraphic graphic(const char *kind, int x, int y, int dx, int dy, const QString &text = {});
 printing::LayoutPage letterPage(int itemsPerPage, int lineSpacing, bool continues);
 
+// The picture as PNG bytes, as a layout or an article photo stores it.
+QByteArray pngOf(const QImage &image);
+
 // A print data set with one text column per name and the rows given as texts.
 printing::PrintData rows(const QStringList &columns, const std::vector<QStringList> &values);
 

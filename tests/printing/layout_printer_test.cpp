@@ -1,4 +1,3 @@
-#include <QBuffer>
 #include <QHash>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -612,10 +611,7 @@ TEST(LayoutGraphics, RowsRepeatLinesBoxesAndTextsButNotPictures)
 {
     QImage logo(4, 4, QImage::Format_RGB32);
     logo.fill(Qt::black);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    logo.save(&buffer, "PNG");
+    const QByteArray png = pngOf(logo);
 
     Print p;
     p.layout.page = letterPage(10, 50, true);
