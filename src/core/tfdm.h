@@ -52,6 +52,11 @@ public:
     int registros_paquete = 0;
     bool error_ocurrido = false;
     bool sin_mensaje_espera = false;
+    // Posting: whether the last posting asked for a review (written by every posting method), and the
+    // document type and id the caller hands to the posting review window.
+    bool revisar_contabilizacion = false;
+    int tipo_contabilizacion = 0;
+    qint64 id_contabilizacion = 0;
 
     void DataModuleCreate();
     void ConGeneralAfterConnect();
