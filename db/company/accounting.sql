@@ -738,7 +738,7 @@ BEGIN
       NERROR = NERROR + 1;
       INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_CODIGO, ERRO_CADENA)
         VALUES (:TIDO, :IDDOC, 'CTA', 'La interfaz ' || :INTERFAZ || ' no tiene cuenta' || :DEL_LIBRO || ' para '
-                || :QUE || ' (' || :VALOR || ')');
+                || :QUE);
     END
     ELSE
     BEGIN
@@ -1017,7 +1017,8 @@ CREATE EXCEPTION CONTABILIZACION_INVALIDA 'La contabilización pendiente no se p
 SET TERM ^ ;
 
 -- Turns a pending posting into a voucher: checks that it exists, has lines, balances in each book and
--- posts only to accounts that take postings; takes the voucher number under the numbering prefix's lock
+-- posts only to accounts that take postings, with the third party and the existing cost centre each
+-- account asks for; takes the voucher number under the numbering prefix's lock
 -- (the proposal, or the next free number after it); writes the header and the lines of both books; and
 -- removes the pending posting. Any refusal raises CONTABILIZACION_INVALIDA with the reason, and nothing
 -- is written.
@@ -1036,6 +1037,12 @@ DECLARE VARIABLE LINEAS INTEGER;
 DECLARE VARIABLE CUENTA VARCHAR(20);
 DECLARE VARIABLE ITEM INTEGER;
 DECLARE VARIABLE CODIGO INTEGER;
+DECLARE VARIABLE TERCERO VARCHAR(20);
+DECLARE VARIABLE PROYECTO VARCHAR(4);
+DECLARE VARIABLE CENTRO VARCHAR(4);
+DECLARE VARIABLE PIDE_TERCERO CHAR(1);
+DECLARE VARIABLE PIDE_CENTRO CHAR(1);
+DECLARE VARIABLE DEL_LIBRO VARCHAR(10);
 BEGIN
   SELECT CNTB_TIPOCOMP, CNTB_PREFCNT, CNTB_NUMERO FROM CONTABILIZACION WHERE CNTB_ID = :IDCNT
     INTO :TIPOCOMP, :PREFCNT, :PROPUESTO;
@@ -1058,17 +1065,30 @@ BEGIN
   IF (DEBITOS <> CREDITOS) THEN
     EXCEPTION CONTABILIZACION_INVALIDA 'El comprobante NIIF no cuadra: débitos ' || DEBITOS || ', créditos '
       || CREDITOS || ', diferencia ' || (DEBITOS - CREDITOS) || '.';
-  FOR SELECT CNDE_CUENTA, CNDE_ITEM FROM CONTABILIZACION_DET
+  FOR SELECT CNDE_CUENTA, CNDE_ITEM, COALESCE(CNDE_TERC, ''), CNDE_PROY, CNDE_CENTRO FROM CONTABILIZACION_DET
        WHERE CNTB_ID = :IDCNT AND (CNDE_DEBITOS <> 0 OR CNDE_CREDITOS <> 0)
-        INTO :CUENTA, :ITEM
+        INTO :CUENTA, :ITEM, :TERCERO, :PROYECTO, :CENTRO
   DO BEGIN
     IF (ITEM < 100000) THEN
+    BEGIN
       SELECT NERROR FROM VALIDE_CUENTA_C (:CUENTA) INTO :CODIGO;
+      SELECT CUEN_TERCERO, CUEN_CENTRO FROM CUENTAS WHERE CUEN_COD = :CUENTA INTO :PIDE_TERCERO, :PIDE_CENTRO;
+    END
     ELSE
+    BEGIN
       SELECT NERROR FROM VALIDE_CUENTA_NIIF_C (:CUENTA) INTO :CODIGO;
+      SELECT CUEN_TERCERO, CUEN_CENTRO FROM CUENTAS_NIIF WHERE CUEN_COD = :CUENTA INTO :PIDE_TERCERO, :PIDE_CENTRO;
+    END
+    DEL_LIBRO = IIF(ITEM < 100000, '', ' NIIF');
     IF (CODIGO <> 0) THEN
-      EXCEPTION CONTABILIZACION_INVALIDA 'La cuenta' || IIF(ITEM < 100000, '', ' NIIF') || ' ' || CUENTA
+      EXCEPTION CONTABILIZACION_INVALIDA 'La cuenta' || DEL_LIBRO || ' ' || CUENTA
         || ' no recibe movimientos (código ' || CODIGO || ').';
+    IF (PIDE_TERCERO = 'S' AND TERCERO = '') THEN
+      EXCEPTION CONTABILIZACION_INVALIDA 'La cuenta' || DEL_LIBRO || ' ' || CUENTA || ' pide un tercero.';
+    IF ((PIDE_CENTRO = 'S' OR COALESCE(PROYECTO, '') <> '' OR COALESCE(CENTRO, '') <> '')
+        AND NOT EXISTS (SELECT 1 FROM CENTROS WHERE PROY_COD = :PROYECTO AND CENT_COD = :CENTRO)) THEN
+      EXCEPTION CONTABILIZACION_INVALIDA 'La cuenta' || DEL_LIBRO || ' ' || CUENTA || ' pide un proyecto-centro '
+        || 'que exista.';
   END
 
   -- The number: the prefix's row stays locked until the caller's unit of work ends, so two postings of

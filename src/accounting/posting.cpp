@@ -157,7 +157,7 @@ qint64 contabilice_pendiente(data::Connection &conexion, qint64 idcnt)
 {
     bool ok = false;
     const QVariant consec =
-        conexion.scalar(QStringLiteral("SELECT ENCO_CONSEC FROM CONTABILIZA_PENDIENTE(:idcnt)"),
+        conexion.scalar(QStringLiteral("EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(:idcnt)"),
                         {{QStringLiteral("idcnt"), idcnt}}, &ok);
     return ok ? consec.toLongLong() : 0;
 }
