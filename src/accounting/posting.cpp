@@ -156,9 +156,8 @@ ResultadoContable contabilice(data::Dataset &posting, data::Dataset &errores, da
 qint64 contabilice_pendiente(data::Connection &conexion, qint64 idcnt)
 {
     bool ok = false;
-    const QVariant consec =
-        conexion.scalar(QStringLiteral("EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(:idcnt)"),
-                        {{QStringLiteral("idcnt"), idcnt}}, &ok);
+    const QVariant consec = conexion.scalar(QStringLiteral("EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(:idcnt)"),
+                                            {{QStringLiteral("idcnt"), idcnt}}, &ok);
     return ok ? consec.toLongLong() : 0;
 }
 

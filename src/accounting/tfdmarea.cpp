@@ -34,11 +34,7 @@ TfdmArea::TfdmArea(accounting::Area area, const char *nombre, TablaInterfaces in
 
 Dataset *TfdmArea::crear(const char *nombre, const QString &sql)
 {
-    auto *ds = new Dataset(fdm ? fdm->Kelvaro : nullptr, this);
-    ds->setObjectName(QString::fromLatin1(nombre));
-    if (!sql.isEmpty())
-        ds->setCommandText(sql);
-    return ds;
+    return crear_dataset(this, nombre, sql);
 }
 
 Connection *TfdmArea::conexion_o_compania(Connection *conexion)

@@ -57,9 +57,7 @@ Tfdmcnt::~Tfdmcnt()
 
 Dataset *Tfdmcnt::crear(const char *nombre)
 {
-    auto *ds = new Dataset(fdm ? fdm->Kelvaro : nullptr, this);
-    ds->setObjectName(QString::fromLatin1(nombre));
-    return ds;
+    return crear_dataset(this, nombre);
 }
 
 void Tfdmcnt::DataModuleCreate()

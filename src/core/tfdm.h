@@ -150,3 +150,6 @@ private:
 };
 
 extern Tfdm *fdm;
+
+// A dataset of a data module on the company connection, named so that the windows that hang on it find it.
+kelvaro::data::Dataset *crear_dataset(QObject *dueno, const char *nombre, const QString &sql = QString());
