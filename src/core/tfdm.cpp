@@ -313,3 +313,12 @@ void Tfdm::complete_cadena_r(const QString &s, int n, QString &resultado)
 {
     resultado = s.left(n).rightJustified(n, QLatin1Char(' '));
 }
+
+kelvaro::data::Dataset *crear_dataset(QObject *dueno, const char *nombre, const QString &sql)
+{
+    auto *ds = new kelvaro::data::Dataset(fdm ? fdm->Kelvaro : nullptr, dueno);
+    ds->setObjectName(QString::fromLatin1(nombre));
+    if (!sql.isEmpty())
+        ds->setCommandText(sql);
+    return ds;
+}

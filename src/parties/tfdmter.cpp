@@ -216,11 +216,7 @@ void Tfdmter::DataModuleCreate()
 
 Dataset *Tfdmter::crear(const char *nombre, const QString &sql)
 {
-    auto *ds = new Dataset(fdm ? fdm->Kelvaro : nullptr, this);
-    ds->setObjectName(QString::fromLatin1(nombre));
-    if (!sql.isEmpty())
-        ds->setCommandText(sql);
-    return ds;
+    return crear_dataset(this, nombre, sql);
 }
 
 QString Tfdmter::nombre_tercero(Dataset *ds, const QString &sql, const QString &nit)

@@ -79,15 +79,24 @@ TEST_F(LayoutDatabase, AccountingLinesComeFromTheDocumentsVouchers)
 {
     sql(QStringLiteral(
         "INSERT INTO TERCEROS (TERC_NIT, TERC_NOM) VALUES ('900123', 'DISTRIBUIDORA ANDINA')"));
-    sql(QStringLiteral("INSERT INTO CUENTAS VALUES ('130505', 'CLIENTES NACIONALES')"));
-    sql(QStringLiteral("INSERT INTO CUENTAS VALUES ('413505', 'VENTAS')"));
-    sql(QStringLiteral("INSERT INTO CUENTAS_NIIF VALUES ('13050501', 'DEUDORES COMERCIALES')"));
-    sql(QStringLiteral("INSERT INTO CUENTAS_NIIF VALUES ('41350501', 'INGRESOS ORDINARIOS')"));
+    // The demo chart holds some of these accounts under other names.
+    sql(QStringLiteral("UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('130505', 'CLIENTES "
+                       "NACIONALES') MATCHING (CUEN_COD)"));
+    sql(QStringLiteral("UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('413505', 'VENTAS') "
+                       "MATCHING (CUEN_COD)"));
+    sql(QStringLiteral("UPDATE OR INSERT INTO CUENTAS_NIIF (CUEN_COD, CUEN_NOM) VALUES ('13050501', "
+                       "'DEUDORES COMERCIALES') MATCHING (CUEN_COD)"));
+    sql(QStringLiteral("UPDATE OR INSERT INTO CUENTAS_NIIF (CUEN_COD, CUEN_NOM) VALUES ('41350501', "
+                       "'INGRESOS ORDINARIOS') MATCHING (CUEN_COD)"));
     // Two vouchers of invoice 500, one of invoice 501 and one of return 500.
-    sql(QStringLiteral("INSERT INTO COMPROBANTE_ENCABEZADO VALUES (10, 'FV', 'FV', '000001', 31, 500)"));
-    sql(QStringLiteral("INSERT INTO COMPROBANTE_ENCABEZADO VALUES (11, 'FV', 'FV', '000002', 31, 501)"));
-    sql(QStringLiteral("INSERT INTO COMPROBANTE_ENCABEZADO VALUES (12, 'DV', 'DV', '000001', 33, 500)"));
-    sql(QStringLiteral("INSERT INTO COMPROBANTE_ENCABEZADO VALUES (13, 'FV', 'FV', '000003', 31, 500)"));
+    sql(QStringLiteral("INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, "
+                       "ENCO_TIPOREF, ENCO_IDREF) VALUES (10, 'FV', 'FV', '000001', 31, 500)"));
+    sql(QStringLiteral("INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, "
+                       "ENCO_TIPOREF, ENCO_IDREF) VALUES (11, 'FV', 'FV', '000002', 31, 501)"));
+    sql(QStringLiteral("INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, "
+                       "ENCO_TIPOREF, ENCO_IDREF) VALUES (12, 'DV', 'DV', '000001', 33, 500)"));
+    sql(QStringLiteral("INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, "
+                       "ENCO_TIPOREF, ENCO_IDREF) VALUES (13, 'FV', 'FV', '000003', 31, 500)"));
     const auto line = [this](const char *table, int voucher, int item, const char *account, const char *debit,
                              const char *credit) {
         sql(QStringLiteral(
