@@ -28,11 +28,16 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$app" ] && [ -n "$company" ] || { echo "uso: create.sh --app DIR --company CODE [--prefix P] [--demo]" >&2; exit 2; }
 [[ "$company" =~ ^[A-Za-z0-9_]+$ ]] || { echo "código de compañía inválido: $company" >&2; exit 2; }
+# The embedded engine lets in whoever can open the files: the application folder, the databases and the
+# password file belong to the operating-system user who runs this (and the program), and to nobody else.
+umask 077
 mkdir -p "$app"
+chmod 700 "$app"
 app=$(cd "$app" && pwd)
 [ -n "$prefix" ] || prefix=$app
 remote=0
-[[ "$prefix" =~ ^[^/]+: ]] && remote=1
+# "host:/path" or "host/port:/path" (a drive letter alone is a local path).
+[[ "$prefix" =~ ^[^/:]{2,}(/[0-9]+)?: ]] && remote=1
 
 # Subsystem order: tables and generators of every script first, then procedures and triggers.
 ORDER=(core articles parties pos printing einvoice cash returns receivables accounting sales_followup
@@ -56,23 +61,47 @@ schema() { # folder
   done
 }
 
-# Every user of the program is a user of the database: what a user may do is decided by the program's
-# own rights (ACCESO_USUARIO), so the database lets every user reach every object of ours.
-grants() {
-  cat <<'SQL'
+# Every user of the program is a user of the database. What a user may do in the work of the shop is
+# decided by the program's own rights (ACCESO_USUARIO), so every user reaches those tables. Who may log
+# in, to which company, with which rights and whether as an administrator is decided by the tables below:
+# every user reads them (the login does), only the administrators' role writes them, and only that role
+# reads the password hashes. A user is given the role when he is an administrator (kelvaro-admin permisos);
+# the program asks for it on every connection, and the database grants it to its members only.
+ROLE=KELVARO_ADMIN
+declare -A PROTECTED=(
+  [general]="USUARIO USUARIO_CLAVE COMPANIA COMPANIA_USUARIO"
+  [company]="USUARIO ACCESO_USUARIO LISTAPRE_USUARIOS"
+)
+grants() { # general|company
+  local kind=$1 list="" t
+  for t in ${PROTECTED[$kind]}; do list+="${list:+, }'$t'"; done
+  cat <<SQL
+CREATE ROLE $ROLE;
+COMMIT;
 SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE n VARCHAR(63);
 BEGIN
-  FOR SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :n DO
+  FOR SELECT TRIM(RDB\$RELATION_NAME) FROM RDB\$RELATIONS
+      WHERE COALESCE(RDB\$SYSTEM_FLAG, 0) = 0 AND TRIM(RDB\$RELATION_NAME) NOT IN ($list) INTO :n DO
     EXECUTE STATEMENT 'GRANT ALL ON "' || n || '" TO PUBLIC';
-  FOR SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :n DO
+  FOR SELECT TRIM(RDB\$PROCEDURE_NAME) FROM RDB\$PROCEDURES WHERE COALESCE(RDB\$SYSTEM_FLAG, 0) = 0 INTO :n DO
     EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE "' || n || '" TO PUBLIC';
-  FOR SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :n DO
+  FOR SELECT TRIM(RDB\$GENERATOR_NAME) FROM RDB\$GENERATORS WHERE COALESCE(RDB\$SYSTEM_FLAG, 0) = 0 INTO :n DO
     EXECUTE STATEMENT 'GRANT USAGE ON SEQUENCE "' || n || '" TO PUBLIC';
+  -- Without it a procedure's own exception reaches a user as a missing permission instead of its text.
+  FOR SELECT TRIM(RDB\$EXCEPTION_NAME) FROM RDB\$EXCEPTIONS WHERE COALESCE(RDB\$SYSTEM_FLAG, 0) = 0 INTO :n DO
+    EXECUTE STATEMENT 'GRANT USAGE ON EXCEPTION "' || n || '" TO PUBLIC';
 END^
 SET TERM ; ^
 SQL
+  for t in ${PROTECTED[$kind]}; do
+    echo "GRANT ALL ON $t TO ROLE $ROLE;"
+    [ "$t" = USUARIO_CLAVE ] || echo "GRANT SELECT ON $t TO PUBLIC;"
+  done
+  # Each user marks his own last connection in the general database (and clears it on leaving).
+  [ "$kind" = general ] && echo "GRANT UPDATE (FECCON) ON USUARIO TO PUBLIC;"
+  true
 }
 
 # The database being built is dropped when a statement fails: nothing half built stays behind.
@@ -133,15 +162,25 @@ build() { # location folder(general|company) [demo file]; sets built=1 when it m
     schema "$kind"
     echo "COMMIT;"
     echo "-- archivo: permisos"
-    grants
+    grants "$kind"
     echo "COMMIT;"
+    # The demo data: the main file, then one file per subsystem (company_articles.sql, ...) in load order.
     if [ -n "$demofile" ] && [ -f "$demofile" ]; then
       echo "-- archivo: ${demofile#"$here/"}"
       cat "$demofile"
       echo "COMMIT;"
+      for s in "${ORDER[@]}"; do
+        f="${demofile%.sql}_$s.sql"
+        if [ -f "$f" ]; then
+          echo "-- archivo: ${f#"$here/"}"
+          cat "$f"
+          echo "COMMIT;"
+        fi
+      done
     fi
   } > "$tmp/$kind.sql"
   isql -i "$tmp/$kind.sql" >"$tmp/$kind.out" 2>&1 || fail "$loc" "$tmp/$kind.sql" "$tmp/$kind.out"
+  if [ "$remote" = 0 ]; then chmod 600 "$loc"; fi
   if [ "$nosync" = 1 ]; then
     gfix -write async "$loc" >"$tmp/$kind.out" 2>&1 || fail "$loc" /dev/null "$tmp/$kind.out"
   fi

@@ -5,10 +5,11 @@ PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-serialport-dev qt6-pdf-dev libgl1-mesa-dev
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
-  libcurl4-openssl-dev libzint-dev libqrencode-dev libxlsxwriter-dev zlib1g-dev
+  libcurl4-openssl-dev libssl-dev libzint-dev libqrencode-dev libxlsxwriter-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils zbar-tools fonts-dejavu-core unzip unrtf
 )
+PKGS+=(libcups2-dev socat cups-daemon cups-client)  # till devices: raw drawer jobs; device tests
 [ "${KELVARO_WITH_SERVER:-0}" = 1 ] && PKGS+=(firebird3.0-server)
 missing=()
 for p in "${PKGS[@]}"; do

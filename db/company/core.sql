@@ -94,7 +94,8 @@ CREATE TABLE AUDITORIA (
   CONSTRAINT PK_AUDITORIA PRIMARY KEY (AUDI_ID)
 );
 
--- The audit rows of one document (its void reason, its history).
+-- The audit rows of one document (its void reason, its history; who registered it and when, on its
+-- print).
 CREATE INDEX IX_AUDITORIA_DOCUMENTO ON AUDITORIA (TIDO_COD, AUDI_IDDOC);
 
 -- ---- Exchange rates and database revision (login and main window) ---------------------------------
@@ -122,6 +123,15 @@ CREATE TABLE TASA_CAMBIO_MONEDA (
 -- Date of the database's last structural revision, shown in the main window.
 CREATE TABLE REVISION (
   REVI_FECHA  DATE
+);
+
+-- Branches of the company: a user who works for one prints its name, address and telephones on documents.
+CREATE TABLE SUCURSALES (
+  SUCU_ID         INTEGER NOT NULL,
+  SUCU_NOMBRE     VARCHAR(60) NOT NULL,
+  SUCU_DIRECCION  VARCHAR(100),
+  SUCU_TELEFONOS  VARCHAR(60),
+  CONSTRAINT PK_SUCURSALES PRIMARY KEY (SUCU_ID)
 );
 
 -- @procedures

@@ -27,3 +27,18 @@ CREATE TABLE FACTURAS_POS_DETALLE (
   -- Deleting a ticket deletes its lines with it.
   CONSTRAINT FK_FACTURAS_POS_DETALLE FOREIGN KEY (FACT_ID) REFERENCES FACTURAS_POS (FACT_ID) ON DELETE CASCADE
 );
+
+-- Supervisor keys of a point of sale, used when a key setting says "PREGUNTAR": type 1 returns, 2 closing.
+-- The program only creates the row (empty key); an administrator sets AUPO_CLAVE.
+CREATE TABLE AUTORIZACIONES_POS (
+  AUPO_PTOVTA  INTEGER NOT NULL,
+  AUPO_TIPO    SMALLINT NOT NULL,
+  AUPO_CLAVE   VARCHAR(100),
+  CONSTRAINT PK_AUTORIZACIONES_POS PRIMARY KEY (AUPO_PTOVTA, AUPO_TIPO),
+  CONSTRAINT CK_AUTORIZACIONES_POS_TIPO CHECK (AUPO_TIPO IN (1, 2))
+);
+
+-- @procedures
+-- PUNTO_VENTA belongs to a script loaded after this one, so its key is referenced once every table exists.
+ALTER TABLE AUTORIZACIONES_POS ADD CONSTRAINT FK_AUTORIZACIONES_POS_PTVT
+  FOREIGN KEY (AUPO_PTOVTA) REFERENCES PUNTO_VENTA (PTVT_ID);

@@ -98,3 +98,58 @@ CREATE TABLE DEVOLUCION_CHEQUES (
   CONSTRAINT PK_DEVOLUCION_CHEQUES PRIMARY KEY (DVCH_ID),
   CONSTRAINT UQ_DEVOLUCION_CHEQUES UNIQUE (PRBA_PREF, DVCH_NUMDOC)
 );
+
+-- Receivables of customers, one row per movement of a document owed: the row that raises it (CART_DB,
+-- with its due date) and the rows that lower it (CART_CR: payments, returns, notes). A document's
+-- balance at a date is the sum of its movements up to that date. Only what the overdue-receivables
+-- lookup of third parties reads; the receivables documents complete it.
+CREATE GENERATOR GEN_CARTERA;
+
+CREATE TABLE CARTERA (
+  CART_ID     BIGINT NOT NULL,
+  TERC_NIT    VARCHAR(20) NOT NULL,
+  TIDO_COD    INTEGER NOT NULL,
+  CART_IDDOC  BIGINT NOT NULL,
+  CART_FECHA  DATE NOT NULL,
+  CART_VENCE  DATE,
+  TIMO_COD    INTEGER DEFAULT 0,
+  CART_DB     NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  CART_CR     NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  CONSTRAINT PK_CARTERA PRIMARY KEY (CART_ID)
+);
+CREATE INDEX IX_CARTERA_TERCERO ON CARTERA (TERC_NIT, CART_FECHA);
+
+-- ---- What the sales invoice's print reads of receivables -------------------------------------------------
+-- Instalment plans of a document and the customer groups and agreements an invoice names; the receivables
+-- work completes these tables.
+
+ALTER TABLE CREDITO_CARTERA ADD CRCA_TIPODOC INTEGER, ADD CRCA_IDDOC BIGINT, ADD CRCA_ANULADO CHAR(1) DEFAULT 'N';
+ALTER TABLE CREDITO_CARTERA_CUOTAS ADD CRCA_ID BIGINT, ADD CRCC_VENCE DATE, ADD CRCC_MONTO NUMERIC(18,4) DEFAULT 0;
+
+CREATE INDEX IX_CREDITO_CARTERA_DOC ON CREDITO_CARTERA (CRCA_TIPODOC, CRCA_IDDOC);
+CREATE INDEX IX_CREDITO_CARTERA_CUOTAS_CRED ON CREDITO_CARTERA_CUOTAS (CRCA_ID, CRCC_VENCE);
+
+CREATE TABLE GRUPO_CARTERA (
+  GRCA_COD     INTEGER NOT NULL,
+  GRCA_NOMBRE  VARCHAR(60) NOT NULL,
+  CONSTRAINT PK_GRUPO_CARTERA PRIMARY KEY (GRCA_COD)
+);
+
+-- Collection agreements (payroll deductions and the like) a credit sale is made under.
+CREATE TABLE CONVENIOS_CARTERA (
+  CNVC_ID      INTEGER NOT NULL,
+  CNCV_NOMBRE  VARCHAR(60) NOT NULL,
+  CONSTRAINT PK_CONVENIOS_CARTERA PRIMARY KEY (CNVC_ID)
+);
+
+
+-- @procedures
+
+SET TERM ^ ;
+
+CREATE TRIGGER CARTERA_BI FOR CARTERA ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.CART_ID IS NULL) THEN NEW.CART_ID = GEN_ID(GEN_CARTERA, 1);
+END^
+
+SET TERM ; ^

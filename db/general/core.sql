@@ -5,10 +5,17 @@ CREATE TABLE USUARIO (
   USUA_NOMBRE   VARCHAR(60),
   USUA_ADMIN    CHAR(1) DEFAULT 'N',
   FECCON        DATE,
-  -- Salted slow hash of the password, checked by the program itself when the engine is embedded
-  -- (an embedded engine does not check passwords).
-  USUA_CLAVE    VARCHAR(200),
   CONSTRAINT PK_USUARIO PRIMARY KEY (USUA_COD)
+);
+
+-- Salted slow hash of each user's password, checked by the program itself when the engine is embedded
+-- (an embedded engine does not check passwords). Apart from USUARIO because every user reads USUARIO
+-- and the engine cannot deny the reading of one column: nobody but the administrators reads this one.
+CREATE TABLE USUARIO_CLAVE (
+  USUA_COD      VARCHAR(31) NOT NULL,
+  USUA_CLAVE    VARCHAR(200),
+  CONSTRAINT PK_USUARIO_CLAVE PRIMARY KEY (USUA_COD),
+  CONSTRAINT FK_USUCLAVE_USUARIO FOREIGN KEY (USUA_COD) REFERENCES USUARIO (USUA_COD) ON DELETE CASCADE
 );
 
 CREATE TABLE COMPANIA (

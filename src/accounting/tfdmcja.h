@@ -1,10 +1,14 @@
 #pragma once
 
-#include <QObject>
+#include <QDate>
 #include <QString>
 
-// Data module of its area; its services arrive with the windows that use them.
-class Tfdmcja : public QObject
+#include "accounting/tfdmarea.h"
+#include "platform/types/money.h"
+
+// The cash data module: the cash datasets the main window hangs on, the hand-over fields of the cash
+// windows, the cash of a register and the posting of the cash documents.
+class Tfdmcja : public TfdmArea
 {
     Q_OBJECT
 public:
@@ -20,6 +24,31 @@ public:
     QString id_reciprov;
     QString id_traslado;
     QString id_arqueo;
+
+    using TfdmArea::abre_interfaz;
+
+    // Posting (the type, procedures and error types of each are in the table of posting methods).
+    TFDM_CONTABILICE(contabilice_recibo)
+    TFDM_CONTABILICE(contabilice_reciprov)
+    TFDM_CONTABILICE(contabilice_egreso)
+    TFDM_CONTABILICE(contabilice_trascaja)
+    TFDM_CONTABILICE(contabilice_consignatj)
+    // A cash receipt posted with the lowest interface of its prefix, without asking: "Interfaz de recibo
+    // no encontrada. No se contabilizará el recibo." and 0 when the prefix has none.
+    qint64 contabilice_recicaja(qint64 id, const QString &prefijo, const QDate &fecha,
+                                Connection *conexion = nullptr);
+
+    // The cash of a register at the end of a date; monto itself when the database gives no balance. With
+    // CAJA / EGRESOS "VALIDAR EFECTIVO EN CAJA" = "SI" a balance below monto is told to the user.
+    kelvaro::Money efectivo_caja(int caja, kelvaro::Money monto, const QDate &fecha);
+
+    // ---- Datasets -----------------------------------------------------------------------------------------
+    Dataset *TTraslados;   // SELECT * FROM TRASLADOS_CAJA WHERE TRCJ_ID = :ID
+    Dataset *TTrasladodet; // its lines, by :TRCJ_ID
+    Dataset *Sidtraslado;  // the next transfer id (output ID)
+    Dataset *QPrefijos;    // statements set by the windows that use them
+    Dataset *QDocencaja;
+    Dataset *CSaldoef;
 };
 
 extern Tfdmcja *fdmcja;

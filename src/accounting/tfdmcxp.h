@@ -1,10 +1,13 @@
 #pragma once
 
-#include <QObject>
+#include <QDate>
 #include <QString>
 
-// Data module of its area; its services arrive with the windows that use them.
-class Tfdmcxp : public QObject
+#include "accounting/tfdmarea.h"
+
+// The payables data module: the hand-over fields of the payables windows and the posting of the
+// payables documents.
+class Tfdmcxp : public TfdmArea
 {
     Q_OBJECT
 public:
@@ -18,6 +21,15 @@ public:
     QString id_aplicacion;
     QString id_ordenserv;
     QString id_creditocxp;
+
+    using TfdmArea::abre_interfaz;
+
+    // Posting (the type, procedures and error types of each are in the table of posting methods).
+    TFDM_CONTABILICE(contabilice_notadb)
+    TFDM_CONTABILICE(contabilice_notacr)
+    TFDM_CONTABILICE(contabilice_aplicapr)
+
+    Dataset *CAudit; // one text column AUDIT; the caller sets the statement
 };
 
 extern Tfdmcxp *fdmcxp;

@@ -1,11 +1,15 @@
 #include "accounting/tfdmimport.h"
 
+#include "core/tfdm.h"
+
 Tfdmimport *fdmimport = nullptr;
 
 Tfdmimport::Tfdmimport(QObject *parent)
-    : QObject(parent)
+    : TfdmArea(kelvaro::accounting::Area::Importaciones, "fdmimport", {}, false, parent)
 {
-    setObjectName(QStringLiteral("fdmimport"));
+    CTerceros = crear("CTerceros");
+    if (fdm)
+        fdm->ConfigurarProviders(this);
 }
 
 Tfdmimport::~Tfdmimport()

@@ -1,11 +1,15 @@
 #include "accounting/tfdminv.h"
 
+#include "core/tfdm.h"
+
 TfdmInv *fdmInv = nullptr;
 
 TfdmInv::TfdmInv(QObject *parent)
-    : QObject(parent)
+    : TfdmArea(kelvaro::accounting::Area::Inventario, "fdmInv",
+               {"INTERFAZ_INVENTARIO", "ININ_ID", "ININ_NOMBRE"}, false, parent)
 {
-    setObjectName(QStringLiteral("fdmInv"));
+    if (fdm)
+        fdm->ConfigurarProviders(this);
 }
 
 TfdmInv::~TfdmInv()

@@ -4,14 +4,10 @@
 
 StatusLine::StatusLine(QWidget *parent)
     : QStatusBar(parent)
-    , m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("StatusBar1"));
     setSizeGripEnabled(false);
     setAutoFillBackground(true);
-    m_timer->setObjectName(QStringLiteral("temporizador_mensajes"));
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &StatusLine::timeUp);
 }
 
 bool StatusLine::idle() const
@@ -40,11 +36,10 @@ QColor StatusLine::colour() const
 
 void StatusLine::display(State state, const QString &text, int durationMs)
 {
-    m_timer->stop();
     m_state = state;
     m_text = text;
     paint();
-    if (durationMs > 0) {
+    if (durationMs > 0 && m_timer) {
         m_timer->setInterval(durationMs);
         m_timer->start();
     }
@@ -58,9 +53,7 @@ void StatusLine::setText(const QString &text)
 
 void StatusLine::timeUp()
 {
-    m_timer->stop();
-    if (m_state == State::Warning || m_state == State::Reminder)
-        display(State::IdleAfterTimer, QString());
+    display(State::IdleAfterTimer, QString());
 }
 
 void StatusLine::paint()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 
 // The main window's status line: red warnings and yellow reminders that go away by themselves, and a
-// blue notice while data are fetched. Its state is its colour.
+// blue notice while data are fetched. Its state is its colour. What makes a warning or a reminder go
+// away is the main window's timer (Timer2): a warning or reminder sets its interval and starts it, and
+// the main window returns the line to idle when it fires.
 class StatusLine : public QStatusBar
 {
     Q_OBJECT
@@ -19,14 +22,16 @@ public:
     QString text() const { return m_text; }
     QColor colour() const;
 
-    // Shows text in a state; a positive duration (ms) lets the timer return the line to idle.
+    // Shows text in a state; a positive duration (ms) becomes the timer's interval and starts it.
     void display(State state, const QString &text, int durationMs = 0);
     // Changes the text only (the error handler writes the raw message without changing the colour).
     void setText(const QString &text);
 
-    // What the timer does when a warning or reminder has run its time.
+    // Back to idle after the timer: empty text, the system's background colour.
     void timeUp();
 
+    // The timer that ends warnings and reminders (none until the main window gives its own).
+    void setTimer(QTimer *timer) { m_timer = timer; }
     QTimer *timer() const { return m_timer; }
 
 private:
@@ -34,5 +39,5 @@ private:
 
     State m_state = State::Idle;
     QString m_text;
-    QTimer *m_timer;
+    QPointer<QTimer> m_timer;
 };

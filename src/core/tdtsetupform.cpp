@@ -204,11 +204,10 @@ void TdtSetupForm::FormShow()
     Duplex->setChecked(m_rs->duplex != QPrinter::DuplexNone);
 
     if (m_rangeMode) {
+        // The range page as the window was created: "From"/"to" hidden and the selection disabled, so
+        // their values (the whole report) stand unless the user picks "All" or "Pages".
         PaginaDestino->hide();
         PaginaRango->show();
-        showPageFields(true);
-        Seleccion->setEnabled(true);
-        TextoSeleccion->setEnabled(true);
         Todas->setChecked(true);
         Desde->setText(QStringLiteral("1"));
         Hasta->setText(QString::number(m_pageCount));

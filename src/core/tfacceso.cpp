@@ -98,7 +98,6 @@ Tfacceso::Tfacceso(QWidget *parent)
     LPref->setObjectName(QStringLiteral("LPref"));
     LLista->setObjectName(QStringLiteral("LLista"));
     TFecha->setObjectName(QStringLiteral("TFecha"));
-    TFecha->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     TFecha->setCalendarPopup(true);
     LVendedor->setObjectName(QStringLiteral("LVendedor"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -143,6 +142,7 @@ Tfacceso::Tfacceso(QWidget *parent)
     TClave->installEventFilter(this);
     TCia->installEventFilter(this);
     TCia->lineEdit()->installEventFilter(this);
+    connect(TUsuario, &QLineEdit::textChanged, this, &Tfacceso::TUsuarioChange);
     connect(LPunto, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_llenando)
             LPuntoChange();
@@ -161,6 +161,7 @@ Tfacceso::~Tfacceso() = default;
 
 void Tfacceso::FormCreate()
 {
+    fdm->ConfigurarProviders(this);
     servidores =
         kelvaro::core::readServerList(fprincipal->diraplicacion() + QStringLiteral("/SERVIDORES.cfg"));
     CServidor->addItems(servidores);
@@ -185,9 +186,23 @@ QString Tfacceso::usuario() const
     return TUsuario->text().toUpper();
 }
 
+void Tfacceso::TUsuarioChange()
+{
+    if (m_verificado.isEmpty() || usuario() == m_verificado)
+        return;
+    // The databases stay open as the checked user, but nothing more is done for him until the new code
+    // has passed its own check (leaving the password field).
+    m_verificado.clear();
+    fprincipal->administrador = false;
+    BitBtn1->setEnabled(false);
+}
+
 void Tfacceso::TClaveExit()
 {
-    if (TUsuario->text().isEmpty()) {
+    m_verificado.clear();
+    fprincipal->administrador = false;
+    BitBtn1->setEnabled(false);
+    if (TUsuario->text().trimmed().isEmpty()) {
         Messages::error(QStringLiteral("Debe indicar antes el código del usuario."));
         TUsuario->setFocus();
         return;
@@ -200,10 +215,11 @@ void Tfacceso::TClaveExit()
     const QString general = kelvaro::core::generalLocation(prefijo_servidor(), fprincipal->separador);
     if (!kelvaro::core::openAsUser(*fdm->ConGeneral, general, general, usuario(), TClave->text()))
         return;
+    m_verificado = usuario();
 
     Dataset companias(fdm->ConGeneral);
     companias.setCommandText(QStringLiteral("SELECT COMP_COD FROM COMPANIA_USUARIO WHERE USUA_COD = :u"));
-    companias.setParam(QStringLiteral("u"), usuario());
+    companias.setParam(QStringLiteral("u"), m_verificado);
     QStringList codigos;
     if (companias.open())
         for (companias.first(); !companias.eof(); companias.next())
@@ -223,18 +239,21 @@ void Tfacceso::TClaveExit()
 
     Dataset fila(fdm->ConGeneral);
     fila.setCommandText(QStringLiteral("SELECT USUA_NOMBRE, USUA_ADMIN FROM USUARIO WHERE USUA_COD = :u"));
-    fila.setParam(QStringLiteral("u"), usuario());
+    fila.setParam(QStringLiteral("u"), m_verificado);
     if (fila.open() && !fila.isEmpty()) {
         TNombre->setText(fila.text(QStringLiteral("USUA_NOMBRE")));
-        if (kelvaro::core::flagSet(fila.value(QStringLiteral("USUA_ADMIN")))) {
+        // Set from the checked user every time: a later check of an ordinary user clears it.
+        fprincipal->administrador = kelvaro::core::flagSet(fila.value(QStringLiteral("USUA_ADMIN")));
+        if (fprincipal->administrador)
             BitBtn3->setEnabled(true);
-            fprincipal->administrador = true;
-        }
     }
 }
 
 void Tfacceso::TCiaExit()
 {
+    // Only for the user whose password was checked.
+    if (m_verificado.isEmpty())
+        return;
     const QString codigo = TCia->currentText().trimmed();
     if (codigo.isEmpty()) {
         Messages::error(QStringLiteral("Debe indicar antes el código de la compañía."));
@@ -247,7 +266,7 @@ void Tfacceso::TCiaExit()
             ->scalar(QStringLiteral("SELECT C.COM_NOMBRE FROM COMPANIA C JOIN COMPANIA_USUARIO U "
                                     "ON U.COMP_COD = C.COMP_COD "
                                     "WHERE C.COMP_COD = :c AND U.USUA_COD = :u"),
-                     {{QStringLiteral("c"), codigo}, {QStringLiteral("u"), usuario()}})
+                     {{QStringLiteral("c"), codigo}, {QStringLiteral("u"), m_verificado}})
             .toString();
     if (nombre.isEmpty()) {
         Messages::error(QStringLiteral("Compañía no encontrada."));
@@ -273,7 +292,7 @@ void Tfacceso::TCiaExit()
     const QString &sep = fprincipal->separador;
     const QString general = kelvaro::core::generalLocation(prefijo, sep);
     kelvaro::core::openAsUser(*fdm->Kelvaro, kelvaro::core::companyLocation(prefijo, sep, codigo), general,
-                              usuario(), TClave->text());
+                              m_verificado, TClave->text());
     fdm->cargue_configuracion();
     fprincipal->compania = codigo;
     fdm->duracion_busqueda = fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
@@ -288,16 +307,12 @@ void Tfacceso::TCiaExit()
     const QString existencias =
         fdm->configuracion(QStringLiteral("INVENTARIO"), QStringLiteral("EXISTENCIAS"),
                            QStringLiteral("CODIGO COMPANIA CONSULTA EXISTENCIAS"));
-    if (!existencias.isEmpty()) {
-        const QString ubicacion = existencias.contains(QLatin1Char(':'))
-                                      ? existencias
-                                      : kelvaro::core::companyLocation(prefijo, sep, existencias);
-        kelvaro::core::openAsUser(*fdmArt->Compania2, ubicacion, general, usuario(), TClave->text());
-    }
+    if (!existencias.isEmpty())
+        abrir_compania_existencias(existencias, general);
     PAviso->hide();
 
     CUsuario->setCommandText(QStringLiteral("SELECT * FROM USUARIO WHERE USER_COD = :u"));
-    CUsuario->setParam(QStringLiteral("u"), usuario());
+    CUsuario->setParam(QStringLiteral("u"), m_verificado);
     if (!CUsuario->open() || CUsuario->isEmpty()) {
         Messages::error(QStringLiteral("El usuario no esta registrado en la compañia"));
         TCia->setEditText(QString());
@@ -320,6 +335,36 @@ void Tfacceso::TCiaExit()
 
     llenar_puntos();
     llenar_listas();
+}
+
+void Tfacceso::abrir_compania_existencias(const QString &valor, const QString &general)
+{
+    const QString &sep = fprincipal->separador;
+    QString codigo = valor;
+    QString ubicacion;
+    if (valor.contains(QLatin1Char(':'))) {
+        // A full location names its company by the folder that holds its database.
+        ubicacion = valor;
+        const QString archivo = sep + QStringLiteral("kelvaro.fdb");
+        codigo =
+            valor.endsWith(archivo) ? valor.left(valor.size() - archivo.size()).section(sep, -1) : QString();
+    } else {
+        ubicacion = kelvaro::core::companyLocation(prefijo_servidor(), sep, valor);
+    }
+    fdmArt->Compania2->close();
+    const bool derecho =
+        !codigo.isEmpty() &&
+        fdm->ConGeneral
+                ->scalar(QStringLiteral("SELECT COUNT(*) FROM COMPANIA_USUARIO WHERE USUA_COD = :u AND "
+                                        "COMP_COD = :c"),
+                         {{QStringLiteral("u"), m_verificado}, {QStringLiteral("c"), codigo}})
+                .toInt() > 0;
+    if (!derecho) {
+        Messages::warning(QStringLiteral("No tiene acceso a la compañía ") + valor +
+                          QStringLiteral(" de la consulta de existencias."));
+        return;
+    }
+    kelvaro::core::openAsUser(*fdmArt->Compania2, ubicacion, general, m_verificado, TClave->text());
 }
 
 void Tfacceso::llenar_puntos()
@@ -360,7 +405,7 @@ void Tfacceso::llenar_listas()
                            "FROM LISTA_PRECIOS L, LISTAPRE_USUARIOS LU, USUARIO U "
                            "WHERE L.LIPR_COD = LU.LIPR_COD AND LU.USER_COD = U.USER_COD AND U.USER_COD = :u "
                            "AND L.LIPR_FECINI <= :hoy AND L.LIPR_FECFIN >= :hoy ORDER BY LU.LIPR_COD"));
-        listas->setParam(QStringLiteral("u"), usuario());
+        listas->setParam(QStringLiteral("u"), m_verificado);
         hay = listas->open() && !listas->isEmpty();
     }
     if (!hay) {
@@ -474,6 +519,9 @@ void Tfacceso::LPrefChange()
 
 void Tfacceso::BitBtn1Click()
 {
+    // Only the user whose password was checked enters, under the code that was checked.
+    if (m_verificado.isEmpty() || usuario() != m_verificado || !BitBtn1->isEnabled())
+        return;
     if (LPref->currentIndex() < 0 || !CPrefijo->setRecNo(LPref->currentData().toInt())) {
         Messages::error(QStringLiteral("Debe indicar antes el prefijo de facturación."));
         return;
@@ -549,7 +597,7 @@ void Tfacceso::BitBtn1Click()
         mostrar_alerta(QStringLiteral("Su autorización de numeración se vence el ") + dates::toText(vence));
 
     fdm->nombre_usuario = TNombre->text();
-    fdm->usuario = usuario();
+    fdm->usuario = m_verificado;
     fprincipal->servidor = prefijo_servidor();
     Dataset *puntos = fdm->TPtosventa;
     if (puntos->locate(QStringLiteral("PTVT_ID"), punto)) {
@@ -566,8 +614,13 @@ void Tfacceso::BitBtn1Click()
         fprincipal->balanza_lpeso = puntos->integer(QStringLiteral("PTVT_BALLPESO"));
         fprincipal->balanza_opos = kelvaro::core::flagSet(puntos->value(QStringLiteral("PTVT_BALOPOS")));
     }
+    // The salesperson is known by name: the code is that of the first active salesperson offered with it.
     fprincipal->nombre_vendedor = LVendedor->currentText();
-    fprincipal->vendedor = LVendedor->currentData().toInt();
+    Dataset *vendedores = fdmter->TVendedor;
+    fprincipal->vendedor = LVendedor->currentIndex() >= 0 && vendedores->locate(QStringLiteral("VEND_NOMBRE"),
+                                                                                fprincipal->nombre_vendedor)
+                               ? vendedores->integer(QStringLiteral("VEND_COD"))
+                               : 0;
     fprincipal->prefijo = LPref->currentText();
     fprincipal->fecha_trabajo = dTexto;
     fprincipal->lista_precios = LLista->currentData().toString();
@@ -588,6 +641,9 @@ void Tfacceso::done(int r)
 {
     // The password is needed only while the databases are being connected.
     TClave->clear();
+    CPrefijo->close();
+    CUsuario->close();
+    servidores.clear();
     QDialog::done(r);
 }
 

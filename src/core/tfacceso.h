@@ -59,6 +59,10 @@ public:
 
     void done(int r) override;
 
+    // The user whose password was last checked; empty until a check passes and again as soon as the
+    // user code is changed. The companies, "F2:Ingresar", the audit row and the rights use this one.
+    QString usuario_verificado() const { return m_verificado; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -67,11 +71,17 @@ protected:
 private:
     QString prefijo_servidor() const;
     QString usuario() const;
+    // Forgets the checked user: a different code needs its own check.
+    void TUsuarioChange();
+    // The stock company's database (a company code, or a full location), opened only when the user holds
+    // a right to that company.
+    void abrir_compania_existencias(const QString &valor, const QString &general);
     void llenar_puntos();
     void llenar_listas();
     void llenar_vendedores();
     void llenar_prefijos();
 
+    QString m_verificado;
     bool m_ocupado = false;  // a leave-field handler is running
     bool m_llenando = false; // lists are being filled: choices are not user changes
 };

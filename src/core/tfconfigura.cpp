@@ -108,6 +108,8 @@ Tfconfigura::Tfconfigura(QWidget *parent)
 
 void Tfconfigura::FormCreate()
 {
+    if (fdm)
+        fdm->ConfigurarProviders(this);
     ComPort1 = PuertoSerie();
     const QSize designed(213, 110);
     if (fprincipal) {
@@ -135,16 +137,7 @@ void Tfconfigura::configurar_y_guardar(const QString &archivo)
 {
     dialogoPuerto(this, ComPort1);
     QSettings ini(fprincipal->diraplicacion() + QLatin1Char('/') + archivo, QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("ComPort1"));
-    ini.setValue(QStringLiteral("Port"), ComPort1.port);
-    ini.setValue(QStringLiteral("BaudRate"), ComPort1.baudRate);
-    if (ComPort1.baudRate == QLatin1String("Custom"))
-        ini.setValue(QStringLiteral("CustomBaudRate"), QString::number(ComPort1.customBaudRate));
-    ini.setValue(QStringLiteral("StopBits"), ComPort1.stopBits);
-    ini.setValue(QStringLiteral("DataBits"), ComPort1.dataBits);
-    ini.setValue(QStringLiteral("Parity"), ComPort1.parity);
-    ini.setValue(QStringLiteral("FlowControl"), ComPort1.flowControl);
-    ini.endGroup();
+    kelvaro::devices::writeSerialLine(ini, ComPort1);
     ini.sync();
     if (ini.status() != QSettings::NoError && fdm)
         fdm->ENoManejada(QStringLiteral("Failed to store settings"));

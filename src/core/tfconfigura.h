@@ -3,19 +3,12 @@
 #include <QDialog>
 #include <QString>
 
+#include "platform/devices/serial_line.h"
+
 class QPushButton;
 
 // Serial line parameters of one port, as the drawer and scale readers load them.
-struct PuertoSerie
-{
-    QString port = QStringLiteral("COM1");
-    QString baudRate = QStringLiteral("9600"); // or "Custom"
-    int customBaudRate = 0;
-    QString stopBits = QStringLiteral("1");
-    QString dataBits = QStringLiteral("8");
-    QString parity = QStringLiteral("None");
-    QString flowControl = QStringLiteral("None");
-};
+using PuertoSerie = kelvaro::devices::SerialLine;
 
 // Serial set-up of the cash drawer ("F4: Monedero", cnfptocaj.ini) and of the scale ("F7: Balanza",
 // cnfptobal.ini) of this terminal. Both buttons share one set of port settings, so the second dialog

@@ -9,6 +9,7 @@
 #include "platform/settings/appsettings.h"
 #include "platform/settings/textfiles.h"
 #include "platform/types/clock.h"
+#include "platform/ui/date_format.h"
 #include "platform/ui/messages.h"
 
 using namespace kelvaro;
@@ -56,7 +57,9 @@ void Tfdm::DataModuleCreate()
                                         "Noviembre", "Diciembre", "Ajustes", "Cierre"};
     for (int i = 0; i < 14; ++i)
         meses[i + 1] = QString::fromUtf8(names[i]);
-    // Dates become text only as yyyy/mm/dd (kelvaro::dates); nothing here depends on the machine's locale.
+    // Dates become text only as yyyy/mm/dd (kelvaro::dates), and every date field shows them so; nothing
+    // here depends on the machine's locale.
+    ui::installDateFormat();
     registros_paquete = 1000;
     Dataset::setDefaultPacketRecords(registros_paquete);
     kelvaro::data::setErrorHandler([this](const kelvaro::data::DbError &e) { ManejarErrorDatos(e); });
@@ -65,10 +68,12 @@ void Tfdm::DataModuleCreate()
 
 void Tfdm::ConGeneralAfterConnect()
 {
-    // Records the day on which this user last connected; a failure reaches the error handler.
-    ConGeneral->exec(
-        QStringLiteral("UPDATE USUARIO SET FECCON = :hoy WHERE USUA_COD = :usuario"),
-        {{QStringLiteral("hoy"), Clock::today()}, {QStringLiteral("usuario"), ConGeneral->userName()}});
+    // Records the day on which this user last connected. A failure reaches the error handler and undoes
+    // the connection, so the login that made it stops there.
+    if (!ConGeneral->exec(
+            QStringLiteral("UPDATE USUARIO SET FECCON = :hoy WHERE USUA_COD = :usuario"),
+            {{QStringLiteral("hoy"), Clock::today()}, {QStringLiteral("usuario"), ConGeneral->userName()}}))
+        ConGeneral->close();
 }
 
 namespace {
@@ -159,19 +164,24 @@ void Tfdm::numero_a_letras(Money valor, QString &texto)
     static const char *const unidades[] = {"",       "UN ",   "DOS ",   "TRES ", "CUATRO ",
                                            "CINCO ", "SEIS ", "SIETE ", "OCHO ", "NUEVE "};
 
+    // Groups of three digits from the highest: billions of the long scale (10^12), thousands of millions,
+    // millions, thousands and units.
     int64_t resto = valor.integerPart();
-    for (int g = 3; g >= 0; --g) {
+    bool milesDeMillones = false;
+    for (int g = 4; g >= 0; --g) {
         int64_t weight = 1;
         for (int k = 0; k < g; ++k)
             weight *= 1000;
-        // The hundreds digit of the highest group has words only up to 9; larger amounts lose digits.
-        const int64_t c = std::min<int64_t>(resto / (100 * weight), 9);
+        const int64_t c = resto / (100 * weight);
         resto -= c * 100 * weight;
         const int64_t d = resto / (10 * weight);
         resto -= d * 10 * weight;
         const int64_t u = resto / weight;
         resto -= u * weight;
-        if (c == 0 && d == 0 && u == 0 && texto.isEmpty())
+        const bool escrito = c != 0 || d != 0 || u != 0;
+        if (g == 3)
+            milesDeMillones = escrito;
+        if (!escrito && texto.isEmpty())
             continue;
         if (c == 1)
             texto += (d != 0 || u != 0) ? QStringLiteral("CIENTO ") : QStringLiteral("CIEN ");
@@ -193,12 +203,16 @@ void Tfdm::numero_a_letras(Money valor, QString &texto)
             texto += QLatin1String(unidades[u]);
         else if (u >= 6)
             texto += QLatin1String(unidades[u]);
-        if ((g == 3 || g == 1) && (c != 0 || d != 0 || u != 0))
+        if (g == 4 && escrito)
+            texto += (c == 0 && d == 0 && u == 1) ? QStringLiteral("BILLON ") : QStringLiteral("BILLONES ");
+        if ((g == 3 || g == 1) && escrito)
             texto += QStringLiteral("MIL ");
-        if (g == 2)
+        // Thousands of millions read MIL MILLONES even when the group of millions is zero.
+        if (g == 2 && (escrito || milesDeMillones))
             texto += (c == 0 && d == 0 && u == 1) ? QStringLiteral("MILLON ") : QStringLiteral("MILLONES ");
     }
-    if (texto.endsWith(QStringLiteral("MILLON ")) || texto.endsWith(QStringLiteral("MILLONES ")))
+    if (texto.endsWith(QStringLiteral("MILLON ")) || texto.endsWith(QStringLiteral("MILLONES ")) ||
+        texto.endsWith(QStringLiteral("BILLON ")) || texto.endsWith(QStringLiteral("BILLONES ")))
         texto += QStringLiteral("DE ");
     texto += moneda + QLatin1Char(' ');
     if (centavos > 0)
@@ -299,4 +313,13 @@ void Tfdm::complete_cadena(const QString &s, int n, QString &resultado)
 void Tfdm::complete_cadena_r(const QString &s, int n, QString &resultado)
 {
     resultado = s.left(n).rightJustified(n, QLatin1Char(' '));
+}
+
+kelvaro::data::Dataset *crear_dataset(QObject *dueno, const char *nombre, const QString &sql)
+{
+    auto *ds = new kelvaro::data::Dataset(fdm ? fdm->Kelvaro : nullptr, dueno);
+    ds->setObjectName(QString::fromLatin1(nombre));
+    if (!sql.isEmpty())
+        ds->setCommandText(sql);
+    return ds;
 }

@@ -50,10 +50,17 @@ public:
     int duracion_busqueda = 0;
     int sucursal = 0;
     QString modulo;
+    // The article picked in the last article search; a code that matches nothing clears it.
+    QString articulo_sel;
     QString color_ventana;
     int registros_paquete = 0;
     bool error_ocurrido = false;
     bool sin_mensaje_espera = false;
+    // Posting: whether the last posting asked for a review (written by every posting method), and the
+    // document type and id the caller hands to the posting review window.
+    bool revisar_contabilizacion = false;
+    int tipo_contabilizacion = 0;
+    qint64 id_contabilizacion = 0;
 
     void DataModuleCreate();
     void ConGeneralAfterConnect();
@@ -153,3 +160,6 @@ private:
 };
 
 extern Tfdm *fdm;
+
+// A dataset of a data module on the company connection, named so that the windows that hang on it find it.
+kelvaro::data::Dataset *crear_dataset(QObject *dueno, const char *nombre, const QString &sql = QString());

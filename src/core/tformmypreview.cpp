@@ -10,8 +10,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfDocument>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -193,19 +191,15 @@ void TFormMyPreview::ImprimirReporteClick()
         reportFailure(QStringLiteral("No hay impresoras instaladas."));
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    kelvaro::print::preparePrinter(printer, m_doc, m_rs ? m_rs->printerName : QString());
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, m_doc.pageCount());
-    printer.setFromTo(1, m_doc.pageCount());
-    if (kelvaro::ui::Modal::exec(&dialog) != QDialog::Accepted)
+    // The print-options window in its range mode chooses printer, copies and pages; the caller's own
+    // settings are the start and stay as they were.
+    ReportSystem rs = m_rs ? *m_rs : ReportSystem();
+    TdtSetupForm form(&rs, this);
+    form.setWindowTitle(rs.setupTitle);
+    form.setRangeMode(true, m_doc.pageCount());
+    if (form.Execute() != QDialog::Accepted)
         return;
-    kelvaro::print::PageRange range{1, m_doc.pageCount()};
-    if (printer.printRange() == QPrinter::PageRange)
-        range = {printer.fromPage(), printer.toPage()};
-    else if (printer.printRange() == QPrinter::CurrentPage)
-        range = {m_page, m_page};
-    if (!kelvaro::print::printDocument(m_doc, printer, kelvaro::print::selectPages(m_doc.pageCount(), range)))
+    if (!rs.print(m_doc))
         reportFailure(QStringLiteral("No se pudo imprimir el reporte."));
 }
 

@@ -26,6 +26,7 @@
 #include "core/user_login.h"
 #include "parties/tfdmter.h"
 #include "platform/data/dataset.h"
+#include "platform/data/dberror.h"
 #include "platform/settings/appsettings.h"
 #include "platform/types/clock.h"
 #include "platform/ui/messages.h"
@@ -162,6 +163,8 @@ Tfprincipal::Tfprincipal(QWidget *parent)
     Timer3->setInterval(10000);
     Tbloqueo->setInterval(60000);
     connect(Timer2, &QTimer::timeout, this, &Tfprincipal::Timer2Timer);
+    // The status line's warnings and reminders end with Timer2 (after the ticket's first tick).
+    StatusBar1->setTimer(Timer2);
     connect(Tbloqueo, &QTimer::timeout, this, &Tfprincipal::TbloqueoTimer);
     // Timer1 (article alerts) and Timer3 (instant messages) get their handlers with those windows.
 
@@ -209,6 +212,8 @@ void Tfprincipal::FormCreate()
     }
     if (fdmter)
         fdmter->desde_pos = true;
+    if (fdm)
+        fdm->ConfigurarProviders(this);
 }
 
 QString Tfprincipal::ubicacion_general() const
@@ -434,56 +439,107 @@ void Tfprincipal::BitBtn14Click()
 {
     const QString tecleado = EUsuario->text();
     const QString u = tecleado.toUpper();
-    const QString sqlUsuario = QStringLiteral("SELECT * FROM USUARIO WHERE USER_COD = :u");
-    kelvaro::data::Dataset fila(fdm->Kelvaro);
-    fila.setCommandText(sqlUsuario);
-    fila.setParam(QStringLiteral("u"), u);
-    if (!fila.open() || fila.isEmpty()) {
-        Messages::error(QStringLiteral("El usuario ") + tecleado +
-                        QStringLiteral(" no esta registrado en la compañia"));
+    const QString clave = EClave->text();
+    const QString noRegistrado =
+        QStringLiteral("El usuario ") + tecleado + QStringLiteral(" no esta registrado en la compañia");
+    const auto rechazar = [this](const QString &mensaje) {
+        EClave->clear();
+        Messages::error(mensaje);
+    };
+    if (u.trimmed().isEmpty() ||
+        fdm->Kelvaro
+                ->scalar(QStringLiteral("SELECT COUNT(*) FROM USUARIO WHERE USER_COD = :u"),
+                         {{QStringLiteral("u"), u}})
+                .toInt() == 0) {
+        EClave->clear();
+        Messages::error(noRegistrado);
         EUsuario->clear();
         EUsuario->setFocus();
         return;
     }
-    // The new user is checked before anything is closed, so a wrong password leaves the session as it was.
+
+    // The new session is opened and checked as the login checks it, on connections of its own, while the
+    // current one goes on; only when every step passed does the program take the new user. A refusal at
+    // any step leaves the current user, his connections and his working context as they were.
     const QString general = ubicacion_general();
-    if (!kelvaro::core::credentialsValid(general, u, EClave->text())) {
-        EClave->clear();
-        Messages::error(QStringLiteral("Usuario o contraseña incorrecta."));
+    const QString ubicacion = kelvaro::core::companyLocation(servidor, separador, compania);
+    kelvaro::data::Connection nuevaGeneral(QStringLiteral("ConGeneral"));
+    {
+        const kelvaro::data::ScopedErrorHandler callado([](const kelvaro::data::DbError &) {});
+        if (!kelvaro::core::openAsUser(nuevaGeneral, general, general, u, clave)) {
+            rechazar(QStringLiteral("Usuario o contraseña incorrecta."));
+            return;
+        }
+    }
+    if (nuevaGeneral
+            .scalar(
+                QStringLiteral("SELECT COUNT(*) FROM COMPANIA_USUARIO WHERE USUA_COD = :u AND COMP_COD = :c"),
+                {{QStringLiteral("u"), u}, {QStringLiteral("c"), compania}})
+            .toInt() == 0) {
+        rechazar(noRegistrado);
         return;
     }
-    const bool conectado = kelvaro::core::openAsUser(
-        *fdm->Kelvaro, kelvaro::core::companyLocation(servidor, separador, compania), general, u,
-        EClave->text());
-    EClave->clear();
-    if (!conectado) {
-        Messages::error(QStringLiteral("Usuario o contraseña incorrecta."));
-        return;
-    }
-    fdm->usuario = u;
-    kelvaro::data::Dataset general_(fdm->ConGeneral);
-    general_.setCommandText(
+    kelvaro::data::Dataset usuarioGeneral(&nuevaGeneral);
+    usuarioGeneral.setCommandText(
         QStringLiteral("SELECT USUA_NOMBRE, USUA_ADMIN FROM USUARIO WHERE USUA_COD = :u"));
-    general_.setParam(QStringLiteral("u"), u);
-    if (general_.open() && !general_.isEmpty()) {
-        fdm->nombre_usuario = general_.text(QStringLiteral("USUA_NOMBRE"));
-        administrador = kelvaro::core::flagSet(general_.value(QStringLiteral("USUA_ADMIN")));
+    usuarioGeneral.setParam(QStringLiteral("u"), u);
+    if (!usuarioGeneral.open())
+        return;
+
+    kelvaro::data::Connection nuevaCompania(QStringLiteral("Kelvaro"));
+    if (!kelvaro::core::openAsUser(nuevaCompania, ubicacion, general, u, clave)) {
+        rechazar(QStringLiteral("Usuario o contraseña incorrecta."));
+        return;
     }
-    if (!fila.refresh() || fila.isEmpty()) {
+    kelvaro::data::Dataset fila(&nuevaCompania);
+    fila.setCommandText(QStringLiteral("SELECT * FROM USUARIO WHERE USER_COD = :u"));
+    fila.setParam(QStringLiteral("u"), u);
+    if (!fila.open())
+        return;
+    if (fila.isEmpty()) {
+        EClave->clear();
         Messages::error(QStringLiteral("El usuario no esta registrado en la compañia"));
         return;
     }
-    fdm->sucursal = fila.integer(QStringLiteral("SUCU_ID"));
+    const int sucursalNueva = fila.integer(QStringLiteral("SUCU_ID"));
     const QString vend = kelvaro::core::optionalCode(fila.value(QStringLiteral("VEND_COD")));
+    const QString punto = kelvaro::core::optionalCode(fila.value(QStringLiteral("PTVT_ID")));
+    QString clientePunto;
+    if (!punto.isEmpty()) {
+        // The user's own point must be one the login would offer him: active, and of his branch.
+        kelvaro::data::Dataset pto(&nuevaCompania);
+        pto.setCommandText(QStringLiteral("SELECT TERC_NIT, SUCU_ID FROM PUNTO_VENTA WHERE PTVT_ID = :p AND "
+                                          "PTVT_ACTIVO = 'S'"));
+        pto.setParam(QStringLiteral("p"), punto.toInt());
+        if (!pto.open())
+            return;
+        if (pto.isEmpty() ||
+            (sucursalNueva != 0 && pto.integer(QStringLiteral("SUCU_ID")) != sucursalNueva)) {
+            rechazar(QStringLiteral("El punto de venta ") + punto +
+                     QStringLiteral(" del usuario no está activo en su sucursal."));
+            return;
+        }
+        clientePunto = pto.text(QStringLiteral("TERC_NIT"));
+    }
+
+    // Every check passed: the program's connections now speak as the new user.
+    if (!kelvaro::core::openAsUser(*fdm->Kelvaro, ubicacion, general, u, clave) ||
+        !kelvaro::core::openAsUser(*fdm->ConGeneral, general, general, u, clave)) {
+        rechazar(QStringLiteral("Usuario o contraseña incorrecta."));
+        return;
+    }
+    EClave->clear();
+    fdm->usuario = u;
+    if (!usuarioGeneral.isEmpty()) {
+        fdm->nombre_usuario = usuarioGeneral.text(QStringLiteral("USUA_NOMBRE"));
+        administrador = kelvaro::core::flagSet(usuarioGeneral.value(QStringLiteral("USUA_ADMIN")));
+    }
+    fdm->sucursal = sucursalNueva;
     if (!vend.isEmpty())
         vendedor = vend.toInt();
-    const QString punto = kelvaro::core::optionalCode(fila.value(QStringLiteral("PTVT_ID")));
     if (!punto.isEmpty()) {
         punto_venta = punto;
-        cliente_contado = fdm->Kelvaro
-                              ->scalar(QStringLiteral("SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = :p"),
-                                       {{QStringLiteral("p"), punto_venta.toInt()}})
-                              .toString();
+        cliente_contado = clientePunto;
     }
     PCambioUsuario->hide();
 }

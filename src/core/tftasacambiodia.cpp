@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/key_modifiers.h"
+#include "core/panel_color.h"
 #include "core/tfdm.h"
 #include "platform/types/clock.h"
 
@@ -29,7 +30,6 @@ Tftasacambiodia::Tftasacambiodia(int moneda, QWidget *parent)
     setObjectName(QStringLiteral("ftasacambiodia"));
     setWindowTitle(QStringLiteral("Tasa de cambio diaria"));
     TFecha->setObjectName(QStringLiteral("TFecha"));
-    TFecha->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     TFecha->setCalendarPopup(true);
     CMoneda->setObjectName(QStringLiteral("CMoneda"));
     ETasa->setObjectName(QStringLiteral("ETasa"));
@@ -46,15 +46,7 @@ Tftasacambiodia::Tftasacambiodia(int moneda, QWidget *parent)
     form->addRow(QStringLiteral("Tasa de cambio:"), ETasa);
     auto *bottom = new QFrame;
     bottom->setObjectName(QStringLiteral("Panel1"));
-    bottom->setAutoFillBackground(true);
-    // The window colour is a number in blue-green-red byte order.
-    bool ok = false;
-    const uint color = fdm->color_ventana.toUInt(&ok);
-    if (ok) {
-        QPalette pal = bottom->palette();
-        pal.setColor(QPalette::Window, QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
-        bottom->setPalette(pal);
-    }
+    kelvaro::core::pinte_panel(bottom, fdm->color_ventana);
     auto *buttons = new QHBoxLayout(bottom);
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
@@ -70,6 +62,7 @@ Tftasacambiodia::Tftasacambiodia(int moneda, QWidget *parent)
 
 void Tftasacambiodia::FormCreate(int moneda)
 {
+    fdm->ConfigurarProviders(this);
     TMoneda->setCommandText(QStringLiteral("SELECT * FROM TIPOS_MONEDA ORDER BY TIMO_NOMBRE"));
     if (TMoneda->open())
         for (TMoneda->first(); !TMoneda->eof(); TMoneda->next())

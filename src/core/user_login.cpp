@@ -1,49 +1,59 @@
 #include "core/user_login.h"
 
 #include <ibase.h>
-#include <optional>
 
 #include "platform/data/dberror.h"
 #include "platform/security/password.h"
 
 namespace kelvaro::core {
 
+const char *const adminRole = "KELVARO_ADMIN";
 const char *const wrongLoginMessage = "Your user name and password are not defined. Ask your database "
                                       "administrator to set up a Firebird login.";
 
 namespace {
 
-// Opens a private connection for one check; what fails is kept in *failure, never reported.
-bool openPrivately(data::Connection &con, const QString &location, const QString &user,
-                   const QString &password, QList<data::DbError> *failure)
-{
-    data::ErrorCapture capture;
-    con.setDatabase(location);
-    con.setUserName(user);
-    con.setPassword(password);
-    const bool open = con.open();
-    if (failure)
-        *failure = capture.errors();
-    return open;
-}
+enum class Check { Accepted, Refused, Failed };
 
-// The stored hash of the user; nullopt when the general database cannot be read (failures filled in).
-std::optional<QString> storedHash(const QString &generalLocation, const QString &user,
-                                  QList<data::DbError> *failure)
+// The embedded engine's check: the password against the user's stored hash, read by the database's owner
+// (the engine lets the program in as any user, and only the owner and the administrators may read the
+// hashes). An unknown user costs the same hashing as a known one. Failures of the general database go
+// to the error handler.
+Check checkStoredPassword(const QString &generalLocation, const QString &user, const QString &password)
 {
     data::Connection con(QStringLiteral("verificacion"));
-    if (!openPrivately(con, generalLocation, QStringLiteral("SYSDBA"), QString(), failure))
-        return std::nullopt;
-    data::ErrorCapture capture;
+    con.setDatabase(generalLocation);
+    con.setUserName(QStringLiteral("SYSDBA"));
+    if (!con.open())
+        return Check::Failed;
     bool ok = false;
-    const QVariant hash = con.scalar(QStringLiteral("SELECT USUA_CLAVE FROM USUARIO WHERE USUA_COD = :u"),
-                                     {{QStringLiteral("u"), user}}, &ok);
-    if (!ok) {
-        if (failure)
-            *failure = capture.errors();
-        return std::nullopt;
+    const QVariant stored = con.scalar(QStringLiteral("SELECT C.USUA_CLAVE FROM USUARIO U LEFT JOIN "
+                                                      "USUARIO_CLAVE C ON C.USUA_COD = U.USUA_COD "
+                                                      "WHERE U.USUA_COD = :u"),
+                                       {{QStringLiteral("u"), user}}, &ok);
+    if (!ok)
+        return Check::Failed;
+    const QString hash = stored.toString();
+    if (hash.isEmpty()) {
+        security::verifyAgainstNoUser(password);
+        return Check::Refused;
     }
-    return hash.toString();
+    if (!security::verifyPassword(password, hash))
+        return Check::Refused;
+    if (security::needsRehash(hash))
+        con.exec(QStringLiteral("UPDATE USUARIO_CLAVE SET USUA_CLAVE = :h WHERE USUA_COD = :u"),
+                 {{QStringLiteral("h"), security::hashPassword(password)}, {QStringLiteral("u"), user}});
+    return Check::Accepted;
+}
+
+void reportWrongLogin(const QString &connection)
+{
+    data::DbError e =
+        data::DbError::fromMessage(QString::fromLatin1(wrongLoginMessage), data::DbError::Kind::Login);
+    e.codes = {isc_login};
+    e.sqlCode = wrongLoginCode;
+    e.connection = connection;
+    data::reportError(e);
 }
 
 } // namespace
@@ -63,12 +73,16 @@ bool credentialsValid(const QString &generalLocation, const QString &user, const
 {
     if (user.isEmpty() || password.isEmpty())
         return false;
+    // Nothing reaches the handler: the caller gives its own message.
+    const data::ErrorCapture quiet;
     if (data::Connection::isRemote(generalLocation)) {
         data::Connection con(QStringLiteral("verificacion"));
-        return openPrivately(con, generalLocation, user, password, nullptr);
+        con.setDatabase(generalLocation);
+        con.setUserName(user);
+        con.setPassword(password);
+        return con.open();
     }
-    const auto hash = storedHash(generalLocation, user, nullptr);
-    return hash && security::verifyPassword(password, *hash);
+    return checkStoredPassword(generalLocation, user, password) == Check::Accepted;
 }
 
 bool openAsUser(data::Connection &c, const QString &location, const QString &generalLocation,
@@ -77,33 +91,30 @@ bool openAsUser(data::Connection &c, const QString &location, const QString &gen
     c.close();
     c.setDatabase(location);
     c.setUserName(user);
+    c.setRoleName(QString::fromLatin1(adminRole));
+    // An empty name would let the connection fall back to another account.
+    if (user.trimmed().isEmpty() || password.isEmpty()) {
+        reportWrongLogin(c.name());
+        return false;
+    }
     if (data::Connection::isRemote(location)) {
         c.setPassword(password);
         const bool ok = c.open();
         c.setPassword(QString());
-        return ok;
+        return ok && c.isOpen();
     }
-    QList<data::DbError> failure;
-    const auto hash = storedHash(generalLocation, user, &failure);
-    if (!hash) {
-        for (data::DbError e : std::as_const(failure)) {
-            e.connection = c.name();
-            data::reportError(e);
-        }
+    switch (checkStoredPassword(generalLocation, user, password)) {
+    case Check::Failed:
         return false;
-    }
-    if (password.isEmpty() || !security::verifyPassword(password, *hash)) {
-        data::DbError e =
-            data::DbError::fromMessage(QString::fromLatin1(wrongLoginMessage), data::DbError::Kind::Login);
-        e.codes = {isc_login};
-        e.sqlCode = wrongLoginCode;
-        e.connection = c.name();
-        data::reportError(e);
+    case Check::Refused:
+        reportWrongLogin(c.name());
         return false;
+    case Check::Accepted:
+        break;
     }
     // The embedded engine ignores the password; it is not handed to the driver at all.
     c.setPassword(QString());
-    return c.open();
+    return c.open() && c.isOpen();
 }
 
 } // namespace kelvaro::core

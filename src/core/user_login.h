@@ -6,10 +6,18 @@
 
 namespace kelvaro::core {
 
+// The role of the program's administrators. Every connection of a user asks for it; the databases
+// grant it only to the users the administration tool made members (those with USUA_ADMIN = 'S'), so
+// an ordinary user works without it and cannot change users, companies, rights or read the passwords.
+extern const char *const adminRole;
+
 // Opens the connection to a database as a user of the program. A Firebird server checks the password
 // itself. The embedded engine accepts any name and password, so there the password is first checked
-// against the salted hash that the general database keeps for the user, and a mismatch is reported to
-// the error handler exactly as a server reports it. The connection does not keep the password.
+// against the salted hash that the general database keeps for the user (a hash made with fewer
+// iterations than new ones is replaced after a good check), and a mismatch is reported to the error
+// handler exactly as a server reports it. An empty user or password is refused the same way. The
+// connection does not keep the password. False also when the connection was closed again right after
+// it opened (its after-connect step failed).
 bool openAsUser(data::Connection &c, const QString &location, const QString &generalLocation,
                 const QString &user, const QString &password);
 

@@ -1,48 +1,63 @@
 #include "pos/tfclave.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
+#include "core/tfdm.h"
 #include "core/tfprincipal.h"
-#include "platform/ui/messages.h"
+
+using kelvaro::till::KeyRow;
 
 Tfclave::Tfclave(QWidget *parent)
-    : QDialog(parent)
-    , EClave(new QLineEdit)
-    , BitBtn1(new QPushButton(QStringLiteral("Autoriza")))
-    , BitBtn2(new QPushButton(QStringLiteral("Cancela")))
+    : KeyPrompt(parent)
 {
     setObjectName(QStringLiteral("fclave"));
     setWindowTitle(QStringLiteral("Clave"));
-    EClave->setObjectName(QStringLiteral("EClave"));
-    EClave->setEchoMode(QLineEdit::Password);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Clave:")));
-    layout->addWidget(EClave);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    layout->addLayout(buttons);
-    connect(BitBtn1, &QPushButton::clicked, this, &Tfclave::BitBtn1Click);
-    connect(EClave, &QLineEdit::returnPressed, this, &Tfclave::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    FormCreate();
+}
+
+void Tfclave::FormCreate()
+{
+    primera_activacion = true;
+}
+
+void Tfclave::FormActivate()
+{
+    if (!primera_activacion)
+        return;
+    primera_activacion = false;
+    if (clave_devoluciones && fdm)
+        ensureRow(returnsKeySetting(), KeyRow::Returns);
+}
+
+void Tfclave::showEvent(QShowEvent *e)
+{
+    KeyPrompt::showEvent(e);
+    FormActivate();
 }
 
 void Tfclave::BitBtn1Click()
 {
-    const bool ok = fprincipal && fprincipal->clave_correcta(EClave->text());
-    EClave->clear();
-    if (ok) {
-        accept();
+    const QString tecleada = TClave->text();
+    if (clave_devoluciones) {
+        decide(fdm && keyMatches(tecleada, configuredKey(returnsKeySetting(), KeyRow::Returns, true)),
+               QStringLiteral("La clave de devoluciones es incorrecta. Consulte son su administrador."));
         return;
     }
-    kelvaro::ui::Messages::error(
-        QStringLiteral("La clave proporcionada es incorrecta. Consulte con su administrador."));
+    const QString incorrecta =
+        QStringLiteral("La clave proporcionada es incorrecta. Consulte con su administrador.");
+    if (clave_anular_recibos) {
+        decide(fdm && keyMatches(tecleada,
+                                 fdm->configuracion(QStringLiteral("CAJA"), QStringLiteral("RECIBOS"),
+                                                    QStringLiteral("CLAVE PARA ANULAR RECIBOS DE CAJA"))),
+               incorrecta);
+        return;
+    }
+    // The typed login password is not kept: the main window checks it the way the login does.
+    decide(fprincipal && fprincipal->clave_correcta(tecleada), incorrecta);
+}
+
+void Tfclave::TClaveExit()
+{
+    if (!TClave->text().isEmpty())
+        BitBtn1Click();
 }

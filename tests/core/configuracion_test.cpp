@@ -52,10 +52,9 @@ TEST_F(ConfiguracionTest, FindsExactKeysOnlyAndSaysSoForEachMissingLookup)
         if (c.found) {
             EXPECT_TRUE(Messages::shown().empty()) << c.name;
         } else {
-            ASSERT_EQ(Messages::shown().size(), 1u) << c.name;
-            EXPECT_EQ(Messages::shown()[0].text, QStringLiteral("No se encontró la configuración ") +
-                                                     c.modulo + QLatin1Char('-') + c.categoria +
-                                                     QLatin1Char('-') + c.propiedad)
+            EXPECT_EQ(Messages::takeShownTexts(),
+                      QStringList{QStringLiteral("No se encontró la configuración ") + c.modulo +
+                                  QLatin1Char('-') + c.categoria + QLatin1Char('-') + c.propiedad})
                 << c.name;
         }
     }
@@ -63,7 +62,8 @@ TEST_F(ConfiguracionTest, FindsExactKeysOnlyAndSaysSoForEachMissingLookup)
     Messages::clearShown();
     module->configuracion(QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"));
     module->configuracion(QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"));
-    EXPECT_EQ(Messages::shown().size(), 2u);
+    EXPECT_EQ(Messages::takeShownTexts(),
+              QStringList(2, QStringLiteral("No se encontró la configuración X-Y-Z")));
 }
 
 TEST_F(ConfiguracionTest, ChangesTakeEffectOnlyWhenReloaded)

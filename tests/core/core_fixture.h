@@ -16,7 +16,6 @@
 #include "platform/ui/modal.h"
 #include "support/testdb.h"
 
-
 // The main data module (and the small area modules it hands documents to) over a copy of the demo
 // databases, with scripted message boxes.
 class CoreFixture : public ::testing::Test

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <ibase.h>
@@ -12,6 +13,7 @@
 #include "core/status_line.h"
 #include "core/tfmenserror.h"
 #include "core_fixture.h"
+#include "error_dialog.h"
 #include "platform/data/dataset.h"
 #include "platform/settings/appsettings.h"
 
@@ -21,29 +23,7 @@ using kelvaro::data::DbError;
 
 namespace {
 
-struct Shown
-{
-    int count = 0;
-    QString label;
-    QString original;
-};
-
-// Plays the user at the error dialog: records what it showed and presses "Aceptar".
-std::shared_ptr<Shown> watchDialog()
-{
-    auto shown = std::make_shared<Shown>();
-    ui::Modal::answer([shown](QDialog *d) {
-        auto *m = qobject_cast<Tfmenserror *>(d);
-        EXPECT_NE(m, nullptr);
-        if (m) {
-            ++shown->count;
-            shown->label = m->Label1->text();
-            shown->original = m->mensaje_original;
-        }
-        return int(QDialog::Accepted);
-    });
-    return shown;
-}
+using kelvaro::test::watchDialog;
 
 // A failure as the data layer reports it: the engine's code (isc_ value) and message.
 DbError fallo(qint64 code, const QString &message, DbError::Change change = DbError::Change::None)
@@ -311,8 +291,16 @@ TEST_F(ErrorHandler, DialogCopiesTheEscapedMessageAndAskingDoesNotFail)
     EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Mensaje de error o advertencia"));
 }
 
+// The line with a timer of its own in place of the main window's.
 class StatusLineRules : public ErrorHandler
 {
+protected:
+    void SetUp() override
+    {
+        ErrorHandler::SetUp();
+        linea.setTimer(&temporizador);
+    }
+    QTimer temporizador;
 };
 
 TEST_F(StatusLineRules, WarningsRemindersAndTheNotice)

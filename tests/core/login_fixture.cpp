@@ -4,18 +4,18 @@
 
 namespace kelvaro::test {
 
-void LoginFixture::crearUsuario(const QString &codigo, const QString &clave, const QString &filaCompania)
+void LoginFixture::crearUsuario(const QString &codigo, const QString &clave, const QString &filaCompania,
+                                int iteraciones)
 {
-    // Few iterations: the tests check the rule, not the cost.
     ASSERT_TRUE(general->exec(
-        QStringLiteral(
-            "INSERT INTO USUARIO (USUA_COD, USUA_NOMBRE, USUA_ADMIN, USUA_CLAVE) VALUES (:c, :n, 'N', :h)"),
-        {{QStringLiteral("c"), codigo},
-         {QStringLiteral("n"), QStringLiteral("Usuario ") + codigo},
-         {QStringLiteral("h"), security::hashPassword(clave, 1000)}}));
-    execOrFail(*general,
-               QStringLiteral("INSERT INTO COMPANIA_USUARIO (USUA_COD, COMP_COD) VALUES ('%1', 'DEMO')")
-                   .arg(codigo));
+        QStringLiteral("INSERT INTO USUARIO (USUA_COD, USUA_NOMBRE, USUA_ADMIN) VALUES (:u, :n, 'N')"),
+        {{QStringLiteral("u"), codigo}, {QStringLiteral("n"), QStringLiteral("Usuario ") + codigo}}));
+    ASSERT_TRUE(general->exec(
+        QStringLiteral("INSERT INTO USUARIO_CLAVE (USUA_COD, USUA_CLAVE) VALUES (:u, :h)"),
+        {{QStringLiteral("u"), codigo}, {QStringLiteral("h"), security::hashPassword(clave, iteraciones)}}));
+    ASSERT_TRUE(
+        general->exec(QStringLiteral("INSERT INTO COMPANIA_USUARIO (USUA_COD, COMP_COD) VALUES (:u, 'DEMO')"),
+                      {{QStringLiteral("u"), codigo}}));
     if (!filaCompania.isEmpty())
         execOrFail(*company, filaCompania);
 }

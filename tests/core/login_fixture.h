@@ -11,6 +11,7 @@
 #include "core/tfacceso.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
+#include "error_dialog.h"
 #include "platform/data/dberror.h"
 #include "platform/settings/appsettings.h"
 #include "platform/types/clock.h"
@@ -38,7 +39,6 @@ protected:
         settings::setValue(QStringLiteral("PuntoVenta"), QString());
         escribir(QStringLiteral("SERVIDORES.cfg"), db->folder().toUtf8() + "\r\n");
         kelvaro::createModules(&owner);
-        data::setErrorHandler([this](const data::DbError &e) { errores.push_back(e); });
         company = db->openCompany(QStringLiteral("fixture_company"));
         general = db->openGeneral(QStringLiteral("fixture_general"));
     }
@@ -71,16 +71,21 @@ protected:
     }
 
     // A user of the general database with its password hash, its right to DEMO and its company row.
-    void crearUsuario(const QString &codigo, const QString &clave, const QString &filaCompania);
+    // The hash takes few iterations unless given: the tests check the rules, not the cost.
+    void crearUsuario(const QString &codigo, const QString &clave, const QString &filaCompania,
+                      int iteraciones = 1000);
 
-    bool mostrado(const QString &texto) const { return ui::Messages::shownTexts().contains(texto); }
+    // Takes the message from those shown; false when it was not shown.
+    static bool mostrado(const QString &texto) { return ui::Messages::take(texto); }
+
+    // Plays the user at the next error dialog: keeps what it showed and presses "Aceptar".
+    static std::shared_ptr<Shown> esperarError() { return watchDialog(); }
 
     QObject owner;
     ui::ScriptedMessages mensajes;
     std::unique_ptr<TestDatabases> db;
     std::unique_ptr<data::Connection> company;
     std::unique_ptr<data::Connection> general;
-    std::vector<data::DbError> errores;
 };
 
 } // namespace kelvaro::test

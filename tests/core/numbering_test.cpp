@@ -9,27 +9,9 @@
 
 using namespace kelvaro;
 
-TEST(NumberPadding, FillsWithZerosUpToTheWidth)
+// Invoice numbers (sales and pro-forma) are wider than the other documents'.
+TEST(NumberWidth, InvoicesTakeEightDigits)
 {
-    struct Case
-    {
-        const char *numero;
-        int ancho; // 0: the usual width
-        const char *esperado;
-    };
-    const std::vector<Case> cases = {
-        {"12", 0, "000012"},     {"123456789", 0, "123456789"}, {"", 0, "000000"},
-        {"123456", 0, "123456"}, {"12", 8, "00000012"},         {"123456789", 8, "123456789"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.numero);
-        QString r;
-        if (c.ancho == 0)
-            Tfdm::complete_numero(QString::fromLatin1(c.numero), r);
-        else
-            Tfdm::complete_numero_n(QString::fromLatin1(c.numero), c.ancho, r);
-        EXPECT_EQ(r, QLatin1String(c.esperado));
-    }
     EXPECT_EQ(Tfdm::ancho_numero(31), 8);
     EXPECT_EQ(Tfdm::ancho_numero(50), 8);
     EXPECT_EQ(Tfdm::ancho_numero(33), 6);
@@ -71,13 +53,14 @@ TEST_F(Numbering, TypedTakenNumberAsksWhetherToConsult)
     QLineEdit campo(QStringLiteral("00000020"));
     ui::Messages::answerButton(QMessageBox::Yes);
     EXPECT_TRUE(modulo->valide_numero(31, QStringLiteral("PT"), &campo, QStringLiteral("00000030")));
-    EXPECT_EQ(ui::Messages::shownTexts(),
+    EXPECT_EQ(ui::Messages::takeShownTexts(),
               QStringList{QStringLiteral("Documento 00000020 previamente registrado. Consultar?")});
     EXPECT_EQ(fdmfact->id_documento, QStringLiteral("77"));
     EXPECT_TRUE(fdmInv->id_entrada.isEmpty());
 
     ui::Messages::answerButton(QMessageBox::No);
     EXPECT_FALSE(modulo->valide_numero(31, QStringLiteral("PT"), &campo, QStringLiteral("00000030")));
+    EXPECT_TRUE(ui::Messages::take(QStringLiteral("Documento 00000020 previamente registrado. Consultar?")));
     for (const QString &f : handOvers())
         EXPECT_TRUE(f.isEmpty());
     EXPECT_EQ(campo.text(), QStringLiteral("00000020"));
@@ -100,7 +83,7 @@ TEST_F(Numbering, UnknownTypeIsRefusedWithoutTouchingTheDatabase)
     modulo->num_documento(999, 1, texto);
     EXPECT_TRUE(texto.isEmpty());
     const QString aviso = QStringLiteral("El tipo de documento %1 no tiene numeración de documentos.");
-    EXPECT_EQ(ui::Messages::shownTexts(), (QStringList{aviso.arg(26), aviso.arg(999), aviso.arg(999)}));
+    EXPECT_EQ(ui::Messages::takeShownTexts(), (QStringList{aviso.arg(26), aviso.arg(999), aviso.arg(999)}));
     EXPECT_FALSE(modulo->error_ocurrido);
 }
 

@@ -2,15 +2,25 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
 #include "accounting/tfdmbnc.h"
+#include "accounting/tfdmcar.h"
+#include "accounting/tfdmcja.h"
+#include "accounting/tfdmcnt.h"
+#include "accounting/tfdmcxp.h"
+#include "accounting/tfdmfact.h"
+#include "accounting/tfdmimport.h"
+#include "accounting/tfdminv.h"
 #include "articles/tfdmart.h"
 #include "core/program.h"
 #include "core/tfdm.h"
 #include "core/tfmenserror.h"
 #include "core/tfprincipal.h"
+#include "inventory/tfdmpro.h"
+#include "parties/tfdmcrm.h"
 #include "parties/tfdmter.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -29,16 +39,18 @@ public:
     }
 };
 
-TEST(Program, CreatesEveryModuleWithoutTouchingADatabase)
+// The data modules come in their fixed order, owned by the application (the main window, between
+// fdmimport and fdmpro, is a window of its own); none touches a database before the login.
+TEST(Program, CreatesEveryModuleInOrderWithoutTouchingADatabase)
 {
     QObject owner;
     kelvaro::createModules(&owner);
-    ASSERT_NE(fdm, nullptr);
-    EXPECT_NE(fdmter, nullptr);
-    EXPECT_NE(fdmArt, nullptr);
-    EXPECT_NE(fprincipal, nullptr);
-    EXPECT_NE(fdmcmp, nullptr);
-    EXPECT_NE(fdmbnc, nullptr);
+    const QObjectList expected{fdm,    fdmter, fdmcja, fdmcnt,    fdmcxp, fdmfact, fdmInv,
+                               fdmArt, fdmcar, fdmcrm, fdmimport, fdmpro, fdmcmp,  fdmbnc};
+    EXPECT_EQ(owner.children(), expected);
+    EXPECT_EQ(QSet<QObject *>(expected.begin(), expected.end()).size(), expected.size());
+    ASSERT_NE(fprincipal, nullptr);
+    EXPECT_EQ(fprincipal->parent(), nullptr);
     EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("POS - Kelvaro 2025"));
     EXPECT_FALSE(fdm->Kelvaro->isOpen());
     EXPECT_FALSE(fdm->ConGeneral->isOpen());
@@ -47,6 +59,7 @@ TEST(Program, CreatesEveryModuleWithoutTouchingADatabase)
     kelvaro::destroyModules();
     EXPECT_EQ(fdm, nullptr);
     EXPECT_EQ(fprincipal, nullptr);
+    EXPECT_TRUE(owner.children().isEmpty());
 }
 
 TEST(Program, AnExceptionEscapingAnEventHandlerReachesTheErrorHandler)

@@ -54,7 +54,7 @@ TEST_F(Rights, RefusalIsToldToTheUser)
     EXPECT_TRUE(modulo->valide_acceso_avise(QStringLiteral("FACTURACION"), 40));
     EXPECT_FALSE(modulo->valide_acceso_avise(QStringLiteral("FACTURACION"), 115));
     EXPECT_EQ(
-        ui::Messages::shownTexts(),
+        ui::Messages::takeShownTexts(),
         QStringList{QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.")});
 }
 
@@ -109,7 +109,8 @@ TEST_F(DocumentDates, LocksAndFutureLimitAtTheirBoundaries)
         QDate fecha = c.fecha;
         EXPECT_EQ(modulo->valide_fecha(fecha), c.mensaje.isEmpty());
         EXPECT_EQ(fecha, c.queda);
-        EXPECT_EQ(ui::Messages::shownTexts(), c.mensaje.isEmpty() ? QStringList() : QStringList{c.mensaje});
+        EXPECT_EQ(ui::Messages::takeShownTexts(),
+                  c.mensaje.isEmpty() ? QStringList() : QStringList{c.mensaje});
     }
 }
 
@@ -161,7 +162,7 @@ TEST_F(DocumentDates, CorrectedFieldIsCheckedOnceMoreAndComesToRest)
         campo.setDate(c.fecha);
         EXPECT_EQ(cambios, 2);
         EXPECT_EQ(campo.date(), c.queda);
-        EXPECT_EQ(ui::Messages::shownTexts(), c.mensajes);
+        EXPECT_EQ(ui::Messages::takeShownTexts(), c.mensajes);
     }
 }
 
@@ -207,5 +208,5 @@ TEST_F(VoidReasons, UnknownUserIsReported)
     EXPECT_TRUE(nombre.isEmpty());
     EXPECT_TRUE(ui::Messages::shown().empty());
     modulo->valide_usuario(QStringLiteral("NADIE"), nombre);
-    EXPECT_EQ(ui::Messages::shownTexts(), QStringList{QStringLiteral("Nombre de usuario incorrecto")});
+    EXPECT_EQ(ui::Messages::takeShownTexts(), QStringList{QStringLiteral("Nombre de usuario incorrecto")});
 }

@@ -1,37 +1,43 @@
+#include <QDir>
 #include <QFile>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include "core/program.h"
 #include "core/tfacceso.h"
 #include "core/tfdm.h"
-#include "core/tfmenserror.h"
 #include "core/tfprincipal.h"
+#include "core/user_login.h"
+#include "error_dialog.h"
 #include "platform/data/dberror.h"
 #include "platform/settings/appsettings.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace kelvaro;
 
 namespace {
 
-// Logs in through the Firebird server that scripts/firebird_server.sh starts on 127.0.0.1.
+// Logs in through the Firebird server that scripts/firebird_server.sh started for this run (its folder
+// is $KELVARO_FB_STATE). The run that promised a server (KELVARO_FB_REQUIRED=1) fails without one;
+// elsewhere these tests are skipped.
 class ServerLogin : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        const QString estado =
-            qEnvironmentVariable("KELVARO_FB_STATE", QStringLiteral("/tmp/kelvaro-firebird"));
+        const QString estado = qEnvironmentVariable("KELVARO_FB_STATE");
         QFile env(estado + QStringLiteral("/server.env"));
-        if (!env.open(QIODevice::ReadOnly))
+        if (estado.isEmpty() || !env.open(QIODevice::ReadOnly)) {
+            if (qEnvironmentVariable("KELVARO_FB_REQUIRED") == QLatin1String("1"))
+                FAIL() << "the Firebird test server of this run is missing (KELVARO_FB_STATE="
+                       << estado.toStdString() << ")";
             GTEST_SKIP() << "no Firebird test server (scripts/firebird_server.sh start)";
+        }
         for (const QByteArray &linea : env.readAll().split('\n')) {
             const int igual = linea.indexOf('=');
             if (igual > 0)
@@ -40,89 +46,234 @@ protected:
         prefijo = valores.value(QStringLiteral("KELVARO_FB_PREFIX"));
         ASSERT_TRUE(prefijo.startsWith(QStringLiteral("127.0.0.1/")))
             << "the test server lives on 127.0.0.1 only";
-        QTcpSocket s;
-        s.connectToHost(QStringLiteral("127.0.0.1"),
-                        quint16(prefijo.section(QLatin1Char('/'), 1, 1).section(':', 0, 0).toUInt()));
-        if (!s.waitForConnected(2000))
-            GTEST_SKIP() << "the Firebird test server does not answer";
-        QFile clave(valores.value(QStringLiteral("KELVARO_FB_PASSWORD_FILE")));
-        ASSERT_TRUE(clave.open(QIODevice::ReadOnly));
-        password = QString::fromUtf8(clave.readAll()).trimmed();
-
+        servidor = prefijo.section(QLatin1Char(':'), 0, 0);
+        clave = leer(QStringLiteral("KELVARO_FB_PASSWORD_FILE"));
+        claveCajero = leer(QStringLiteral("KELVARO_FB_CASHIER_PASSWORD_FILE"));
+        claveSysdba = leer(QStringLiteral("KELVARO_FB_SYSDBA_PASSWORD_FILE"));
+        ASSERT_FALSE(clave.isEmpty());
+        ASSERT_FALSE(claveCajero.isEmpty());
+        ASSERT_FALSE(claveSysdba.isEmpty());
         settings::setValue(QStringLiteral("Directorio"), carpeta.path());
-        QFile cfg(carpeta.path() + QStringLiteral("/SERVIDORES.cfg"));
-        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
-        cfg.write(prefijo.toUtf8() + "\n");
-        cfg.close();
+        settings::setValue(QStringLiteral("PuntoVenta"), QString());
+        usarPrefijo(prefijo);
         kelvaro::createModules(&owner);
-        data::setErrorHandler([this](const data::DbError &e) { errores.push_back(e); });
     }
 
     void TearDown() override
     {
         if (fdm)
             kelvaro::destroyModules();
-        ui::Modal::clear();
     }
 
-    std::unique_ptr<Tfacceso> ingresar(const QString &clave)
+    QString leer(const QString &clave_)
+    {
+        QFile f(valores.value(clave_));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    }
+
+    void usarPrefijo(const QString &p)
+    {
+        QFile cfg(carpeta.path() + QStringLiteral("/SERVIDORES.cfg"));
+        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cfg.write(p.toUtf8() + "\n");
+    }
+
+    // A copy of the demo databases of this test alone, in the server's data folder; the cashier, a user
+    // of the server, gets his rows in it. Returns its prefix.
+    QString copiaPropia()
+    {
+        copia = std::make_unique<QTemporaryDir>(valores.value(QStringLiteral("KELVARO_FB_DATA")) +
+                                                QStringLiteral("/copia-XXXXXX"));
+        const QString origen = QStringLiteral(KELVARO_TEMPLATE_DIR "/demo/datos");
+        EXPECT_TRUE(QDir().mkpath(copia->path() + QStringLiteral("/datos/DEMO")));
+        EXPECT_TRUE(QFile::copy(origen + QStringLiteral("/general.fdb"),
+                                copia->path() + QStringLiteral("/datos/general.fdb")));
+        EXPECT_TRUE(QFile::copy(origen + QStringLiteral("/DEMO/kelvaro.fdb"),
+                                copia->path() + QStringLiteral("/datos/DEMO/kelvaro.fdb")));
+        const QString p = servidor + QLatin1Char(':') + copia->path();
+        data::Connection g(QStringLiteral("sysdba"));
+        EXPECT_TRUE(
+            abrir(g, p + QStringLiteral("/datos/general.fdb"), QStringLiteral("SYSDBA"), claveSysdba));
+        EXPECT_TRUE(g.exec(QStringLiteral("INSERT INTO USUARIO (USUA_COD, USUA_NOMBRE, USUA_ADMIN) VALUES "
+                                          "('CAJERO', 'Cajero', 'N')")));
+        EXPECT_TRUE(g.exec(
+            QStringLiteral("INSERT INTO COMPANIA_USUARIO (USUA_COD, COMP_COD) VALUES ('CAJERO', 'DEMO')")));
+        data::Connection c(QStringLiteral("sysdba"));
+        EXPECT_TRUE(
+            abrir(c, p + QStringLiteral("/datos/DEMO/kelvaro.fdb"), QStringLiteral("SYSDBA"), claveSysdba));
+        EXPECT_TRUE(c.exec(QStringLiteral("INSERT INTO USUARIO (USER_COD, SUCU_ID) VALUES ('CAJERO', 0)")));
+        usarPrefijo(p);
+        return p;
+    }
+
+    static bool abrir(data::Connection &c, const QString &ubicacion, const QString &usuario,
+                      const QString &clave_, const QString &rol = QString())
+    {
+        c.setDatabase(ubicacion);
+        c.setUserName(usuario);
+        c.setPassword(clave_);
+        c.setRoleName(rol);
+        return c.open();
+    }
+
+    std::unique_ptr<Tfacceso> ingresar(const QString &usuario, const QString &clave_)
     {
         auto w = std::make_unique<Tfacceso>();
-        w->TUsuario->setText(valores.value(QStringLiteral("KELVARO_FB_USER")).toLower());
-        w->TClave->setText(clave);
+        w->TUsuario->setText(usuario);
+        w->TClave->setText(clave_);
         w->TClaveExit();
         return w;
     }
 
     QObject owner;
-    ui::ScriptedMessages mensajes;
     QTemporaryDir carpeta;
+    std::unique_ptr<QTemporaryDir> copia;
     QMap<QString, QString> valores;
     QString prefijo;
-    QString password;
-    std::vector<data::DbError> errores;
+    QString servidor;
+    QString clave;
+    QString claveCajero;
+    QString claveSysdba;
 };
 
 TEST_F(ServerLogin, RightPasswordOpensBothDatabases)
 {
-    auto w = ingresar(password);
-    EXPECT_TRUE(errores.empty()) << (errores.empty() ? std::string() : errores[0].message.toStdString());
+    auto w = ingresar(QStringLiteral("admin"), clave);
     ASSERT_TRUE(fdm->ConGeneral->isOpen());
     ASSERT_TRUE(fdm->Kelvaro->isOpen());
     EXPECT_EQ(
-        fdm->Kelvaro->scalar(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")).toString().trimmed(),
-        QStringLiteral("ADMIN"));
+        fdm->Kelvaro->scalar(QStringLiteral("SELECT CURRENT_USER || '/' || CURRENT_ROLE FROM RDB$DATABASE"))
+            .toString(),
+        QStringLiteral("ADMIN/KELVARO_ADMIN"));
     EXPECT_EQ(w->TCia->currentText(), valores.value(QStringLiteral("KELVARO_FB_COMPANY")));
     w->BitBtn1Click();
     EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_EQ(fprincipal->servidor, prefijo);
     // The unlock prompt asks the server too.
-    EXPECT_TRUE(fprincipal->clave_correcta(password));
-    EXPECT_FALSE(fprincipal->clave_correcta(password + QLatin1Char('x')));
+    EXPECT_TRUE(fprincipal->clave_correcta(clave));
+    EXPECT_FALSE(fprincipal->clave_correcta(clave + QLatin1Char('x')));
 }
 
 TEST_F(ServerLogin, WrongPasswordIsRefusedByTheServer)
 {
-    auto w = ingresar(password + QStringLiteral("-mala"));
+    auto texto = test::watchDialog();
+    auto w = ingresar(QStringLiteral("admin"), clave + QStringLiteral("-mala"));
+    EXPECT_EQ(texto->label, QStringLiteral("El nombre de Usuario o la clave son incorrectas."));
     EXPECT_FALSE(fdm->ConGeneral->isOpen());
     EXPECT_FALSE(fdm->Kelvaro->isOpen());
-    ASSERT_EQ(errores.size(), 1u);
-    EXPECT_EQ(errores[0].sqlCode, -902);
-    EXPECT_TRUE(errores[0].message.contains(QStringLiteral("Your user name and password are not defined")))
-        << errores[0].message.toStdString();
-    EXPECT_EQ(errores[0].connection, QStringLiteral("ConGeneral"));
+}
 
-    // Through the program's own handler the user reads the Spanish text in the error dialog.
-    data::setErrorHandler([](const data::DbError &e) { fdm->ManejarErrorDatos(e); });
-    QString mostrado;
-    ui::Modal::answer([&](QDialog *d) {
-        if (auto *dialogo = qobject_cast<Tfmenserror *>(d))
-            mostrado = dialogo->Label1->text();
-        return int(QDialog::Accepted);
-    });
-    auto otro = ingresar(password + QStringLiteral("-mala"));
-    EXPECT_EQ(mostrado, QStringLiteral("El nombre de Usuario o la clave son incorrectas."));
-    EXPECT_FALSE(fdm->ConGeneral->isOpen());
+// What decides who logs in and with which rights is closed to an ordinary user, whatever tool he uses
+// and even when he asks for the administrators' role; the program's administrator does it through the
+// program.
+TEST_F(ServerLogin, OnlyAdministratorsChangeUsersCompaniesAndRights)
+{
+    const QString p = copiaPropia();
+    const QString general = p + QStringLiteral("/datos/general.fdb");
+    const QString empresa = p + QStringLiteral("/datos/DEMO/kelvaro.fdb");
+    struct Case
+    {
+        const char *name;
+        bool enLaGeneral;
+        const char *sql;
+    };
+    const std::vector<Case> cases = {
+        {"read the password hashes", true, "SELECT COUNT(*) FROM USUARIO_CLAVE"},
+        {"make himself an administrator", true,
+         "UPDATE USUARIO SET USUA_ADMIN = 'S' WHERE USUA_COD = 'CAJERO'"},
+        {"add a user", true, "INSERT INTO USUARIO (USUA_COD, USUA_NOMBRE) VALUES ('OTRO', 'Otro')"},
+        {"give himself a company", true,
+         "INSERT INTO COMPANIA (COMP_COD, COM_NOMBRE) VALUES ('NUEVA', 'Nueva')"},
+        {"give himself a right to a company", true,
+         "UPDATE COMPANIA_USUARIO SET COMP_COD = 'DEMO' WHERE USUA_COD = 'ADMIN'"},
+        {"add a right to a company", true,
+         "INSERT INTO COMPANIA_USUARIO (USUA_COD, COMP_COD) VALUES ('OTRO', 'DEMO')"},
+        {"give himself a right", false,
+         "INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES ('CAJERO', "
+         "'FACTURACION', 1, 'S')"},
+        {"change his company row", false, "UPDATE USUARIO SET PTVT_ID = 1 WHERE USER_COD = 'CAJERO'"},
+        {"give himself a price list", false,
+         "INSERT INTO LISTAPRE_USUARIOS (LIPR_COD, USER_COD) VALUES (1, 'CAJERO')"},
+    };
+    std::vector<data::DbError> errores;
+    {
+        const data::ScopedErrorHandler captura([&](const data::DbError &e) { errores.push_back(e); });
+        for (const char *rol : {"", core::adminRole}) {
+            data::Connection g(QStringLiteral("herramienta")), c(QStringLiteral("herramienta"));
+            ASSERT_TRUE(abrir(g, general, QStringLiteral("CAJERO"), claveCajero, QString::fromLatin1(rol)));
+            ASSERT_TRUE(abrir(c, empresa, QStringLiteral("CAJERO"), claveCajero, QString::fromLatin1(rol)));
+            EXPECT_EQ(g.scalar(QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE")).toString().trimmed(),
+                      QStringLiteral("NONE"));
+            for (const Case &k : cases) {
+                SCOPED_TRACE(std::string(k.name) + (*rol ? " asking for the role" : ""));
+                errores.clear();
+                EXPECT_FALSE((k.enLaGeneral ? g : c).exec(QString::fromLatin1(k.sql)));
+                ASSERT_EQ(errores.size(), 1u);
+                EXPECT_TRUE(errores[0].message.contains(QStringLiteral("no permission")))
+                    << errores[0].message.toStdString();
+            }
+            errores.clear();
+            // What he needs stays his: the names and companies for the login, his own day of connection.
+            EXPECT_EQ(g.scalar(QStringLiteral("SELECT USUA_NOMBRE FROM USUARIO WHERE USUA_COD = 'ADMIN'"))
+                          .toString(),
+                      QStringLiteral("Administrador"));
+            EXPECT_TRUE(
+                g.exec(QStringLiteral("UPDATE USUARIO SET FECCON = CURRENT_DATE WHERE USUA_COD = 'CAJERO'")));
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ACCESO_USUARIO")).toInt(), 0);
+            EXPECT_TRUE(errores.empty()) << errores.front().message.toStdString();
+        }
+    }
+
+    // The program's administrator, through the program, may do each of them.
+    auto w = ingresar(QStringLiteral("admin"), clave);
+    ASSERT_TRUE(fdm->Kelvaro->isOpen());
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_TRUE((k.enLaGeneral ? fdm->ConGeneral : fdm->Kelvaro)->exec(QString::fromLatin1(k.sql)));
+    }
+    EXPECT_EQ(
+        fdm->ConGeneral->scalar(QStringLiteral("SELECT USUA_ADMIN FROM USUARIO WHERE USUA_COD = 'CAJERO'"))
+            .toString(),
+        QStringLiteral("S"));
+}
+
+// An ordinary user keeps what the work needs: he logs in, reads the settings, takes document numbers
+// (and reads the database's own refusal in its words), and the administrator changes to him.
+TEST_F(ServerLogin, AnOrdinaryUserWorksThroughTheProgram)
+{
+    copiaPropia();
+    auto w = ingresar(QStringLiteral("cajero"), claveCajero);
+    ASSERT_TRUE(fdm->Kelvaro->isOpen());
+    EXPECT_FALSE(fprincipal->administrador);
+    EXPECT_EQ(fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                                 QStringLiteral("DURACION DE LAS ADVERTENCIAS")),
+              QStringLiteral("5"));
+    w->BitBtn1Click();
+    ASSERT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(fdm->Kelvaro->scalar(QStringLiteral("SELECT AUDI_COD || '/' || AUDI_USUARIO FROM AUDITORIA"))
+                  .toString(),
+              QStringLiteral("CAJERO/CAJERO"));
+    EXPECT_FALSE(
+        fdm->Kelvaro->scalar(QStringLiteral("SELECT NUMERO FROM TOME_NUMERO(31, 'FV', '', 8)")).isNull());
+    auto texto = test::watchDialog();
+    EXPECT_FALSE(fdm->Kelvaro->exec(QStringLiteral("EXECUTE PROCEDURE TOME_NUMERO(31, 'NOHAY', '', 8)")));
+    EXPECT_TRUE(
+        texto->label.contains(QStringLiteral("El prefijo no está registrado para el tipo de documento.")))
+        << texto->label.toStdString();
+
+    // The administrator's session, then a change to the cashier: both connections speak as him.
+    w = ingresar(QStringLiteral("admin"), clave);
+    w->BitBtn1Click();
+    ASSERT_EQ(w->result(), QDialog::Accepted);
+    fprincipal->EUsuario->setText(QStringLiteral("cajero"));
+    fprincipal->EClave->setText(claveCajero);
+    fprincipal->BitBtn14Click();
+    EXPECT_EQ(fdm->usuario, QStringLiteral("CAJERO"));
+    EXPECT_FALSE(fprincipal->administrador);
+    for (data::Connection *c : {fdm->Kelvaro, fdm->ConGeneral})
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT CURRENT_USER || '/' || CURRENT_ROLE FROM RDB$DATABASE"))
+                      .toString(),
+                  QStringLiteral("CAJERO/NONE"));
 }
 
 } // namespace

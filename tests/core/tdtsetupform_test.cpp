@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,27 +158,32 @@ TEST_F(SetupForm, RangeModeFromThePreview)
     TdtSetupForm form(&rs);
     form.setRangeMode(true, 7);
     form.FormShow();
-    EXPECT_TRUE(form.Desde->isVisibleTo(&form));
+    EXPECT_FALSE(form.PaginaRango->isHidden());
+    EXPECT_TRUE(form.PaginaDestino->isHidden());
+    // The page fields stay hidden and the selection disabled, as the window was created.
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{form.LabelDesde, form.Desde, form.LabelHasta, form.Hasta})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_FALSE(form.Seleccion->isEnabled());
+    EXPECT_FALSE(form.TextoSeleccion->isEnabled());
+    EXPECT_TRUE(form.Todas->isChecked());
     EXPECT_EQ(form.Desde->text(), QStringLiteral("1"));
     EXPECT_EQ(form.Hasta->text(), QStringLiteral("7"));
     EXPECT_EQ(form.TextoSeleccion->text(), QStringLiteral("1-7"));
-    form.Paginas->setChecked(true);
-    form.Desde->setText(QStringLiteral("2"));
-    form.Hasta->setText(QStringLiteral("4"));
+    rs.selection = QStringLiteral("3");
     form.OK->click();
-    EXPECT_EQ(rs.firstPage, 2);
-    EXPECT_EQ(rs.lastPage, 4);
+    EXPECT_EQ(rs.firstPage, 1);
+    EXPECT_EQ(rs.lastPage, 9999);
     EXPECT_TRUE(rs.selection.isEmpty());
 
+    // "Pages" takes the range the fields hold: the whole report.
     TdtSetupForm form2(&rs);
     form2.setRangeMode(true, 7);
     form2.FormShow();
-    form2.Seleccion->setChecked(true);
-    form2.TextoSeleccion->setText(QStringLiteral("1,5-6"));
+    form2.Paginas->setChecked(true);
     form2.OK->click();
     EXPECT_EQ(rs.firstPage, 1);
-    EXPECT_EQ(rs.lastPage, 9999);
-    EXPECT_EQ(rs.selection, QStringLiteral("1,5-6"));
+    EXPECT_EQ(rs.lastPage, 7);
 }
 
 TEST_F(SetupForm, AReportRunsThroughTheWindowToAPdfFile)

@@ -1,3 +1,4 @@
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -52,21 +53,42 @@ TEST_F(NumeroALetrasTest, SpellsAmounts)
         {"0.05", "PESOS 5 CENTAVOS M/CTE"},
         {"999999.99", "NOVECIENTOS NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE PESOS 99 CENTAVOS M/CTE"},
         {"0.125", "PESOS 12 CENTAVOS M/CTE"}, // a half hundredth goes to the even neighbour
+        {"2001000000", "DOS MIL UN MILLON DE PESOS  M/CTE"},
+        {"999999999999.99",
+         "NOVECIENTOS NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE MILLONES NOVECIENTOS "
+         "NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE PESOS 99 CENTAVOS M/CTE"},
+        // From a million millions up, the long scale: a billion is 10^12.
+        {"1000000000000", "UN BILLON DE PESOS  M/CTE"},
+        {"1500000000000", "UN BILLON QUINIENTOS MIL MILLONES DE PESOS  M/CTE"},
+        {"2000000000000", "DOS BILLONES DE PESOS  M/CTE"},
+        {"1000001000000", "UN BILLON UN MILLON DE PESOS  M/CTE"},
+        {"21000000000005", "VEINTIUN BILLONES CINCO PESOS  M/CTE"},
+        {"922337203685477.5807",
+         "NOVECIENTOS VEINTIDOS BILLONES TRESCIENTOS TREINTA Y SIETE MIL DOSCIENTOS TRES "
+         "MILLONES SEISCIENTOS OCHENTA Y CINCO MIL CUATROCIENTOS SETENTA Y SIETE PESOS 58 "
+         "CENTAVOS M/CTE"},
         {"0", ""},
         {"-5", ""},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(module->numero_a_letras(*Money::parse(QString::fromLatin1(c.amount))),
-                  QString::fromLatin1(c.words))
-            << c.amount;
-    EXPECT_TRUE(Messages::shown().empty());
+    for (const auto &c : cases) {
+        const auto amount = Money::parse(QString::fromLatin1(c.amount));
+        ASSERT_TRUE(amount) << c.amount;
+        EXPECT_EQ(module->numero_a_letras(*amount), QString::fromLatin1(c.words)) << c.amount;
+    }
 }
 
 TEST_F(TfdmFixture, NumeroALetrasLeavesOutAMissingWordAndSaysSo)
 {
     module->cargue_configuracion();
     EXPECT_EQ(module->numero_a_letras(Money::fromInt(2)), QStringLiteral("DOS   "));
-    EXPECT_EQ(Messages::shown().size(), 3u);
+    EXPECT_EQ(
+        Messages::takeShownTexts(),
+        (QStringList{"No se encontró la configuración GENERAL-GENERAL-NOMBRE DE LA MONEDA A USAR EN LOS "
+                     "MONTOS EN LETRAS",
+                     "No se encontró la configuración GENERAL-GENERAL-FRACCION DE MONEDA EN MONTOS EN "
+                     "LETRAS",
+                     "No se encontró la configuración GENERAL-GENERAL-FINAL DE LA CADENA DE MONTOS EN "
+                     "LETRAS"}));
 }
 
 TEST(Redondear, GoesToTheNearestMultipleWithHalvesUp)
@@ -106,7 +128,9 @@ TEST(Completar, PadsAndCuts)
     } cases[] = {
         {"numero short", numero, "12", 0, "000012"},
         {"numero empty", numero, "", 0, "000000"},
+        {"numero of six kept", numero, "123456", 0, "123456"},
         {"numero long kept", numero, "1234567", 0, "1234567"},
+        {"numero_n short", Tfdm::complete_numero_n, "12", 8, "00000012"},
         {"numero_n 8", Tfdm::complete_numero_n, "123456", 8, "00123456"},
         {"numero_n longer", Tfdm::complete_numero_n, "123456789", 8, "123456789"},
         {"cadena pad", Tfdm::complete_cadena, "ab", 4, "ab  "},
@@ -164,9 +188,9 @@ TEST_F(ImpresorasTest, AMissingFileIsReportedAndLeavesTheNameAlone)
     QString nombre = QStringLiteral("anterior");
     module->nombre_impresora(QStringLiteral("1"), nombre);
     EXPECT_EQ(nombre, QStringLiteral("anterior"));
-    ASSERT_EQ(Messages::shown().size(), 1u);
-    EXPECT_EQ(Messages::shown()[0].text, QStringLiteral("Error abriendo el archivo") +
-                                             QDir(folder.path()).filePath(QStringLiteral("impresoras.cfg")));
+    EXPECT_EQ(Messages::takeShownTexts(),
+              QStringList{QStringLiteral("Error abriendo el archivo") +
+                          QDir(folder.path()).filePath(QStringLiteral("impresoras.cfg"))});
 }
 
 TEST(Fechas, TextIsAlwaysYearMonthDay)
@@ -177,6 +201,21 @@ TEST(Fechas, TextIsAlwaysYearMonthDay)
     for (const char *bad : {"07/02/2026", "2026-02-07", "2026/13/01", "2026/02/30", "", "26/02/07"})
         EXPECT_FALSE(kelvaro::dates::fromText(QString::fromLatin1(bad)).isValid()) << bad;
     EXPECT_EQ(kelvaro::dates::fromCompact(QStringLiteral("20260207")), d);
+}
+
+// Every date field of the process shows its date as yyyy/mm/dd once the main data module exists, with
+// nothing set on the field itself.
+TEST_F(TfdmFixture, DateFieldsShowYearMonthDay)
+{
+    QWidget ventana;
+    auto *campo = new QDateEdit(QDate(2026, 2, 7), &ventana);
+    ventana.show();
+    EXPECT_EQ(campo->displayFormat(), QStringLiteral("yyyy/MM/dd"));
+    EXPECT_EQ(campo->text(), QStringLiteral("2026/02/07"));
+    // A field made later, in a window already shown, too.
+    auto *otro = new QDateEdit(QDate(2026, 12, 31), &ventana);
+    otro->show();
+    EXPECT_EQ(otro->text(), QStringLiteral("2026/12/31"));
 }
 
 TEST_F(TfdmFixture, ConnectingToTheGeneralDatabaseStampsTheUsersDay)

@@ -1,10 +1,14 @@
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QKeyEvent>
 #include <QPushButton>
 
 #include "articles/tfdmart.h"
+#include "core/status_line.h"
+#include "core/user_login.h"
 #include "login_fixture.h"
+#include "platform/security/password.h"
 
 using namespace kelvaro;
 using kelvaro::test::execOrFail;
@@ -25,39 +29,66 @@ protected:
 
 TEST_F(Login, WrongPasswordRefusedInEmbeddedMode)
 {
+    auto error = esperarError();
     auto w = ingresar(QStringLiteral("admin"), QStringLiteral("otra-clave"));
     EXPECT_FALSE(fdm->ConGeneral->isOpen());
     EXPECT_FALSE(fdm->Kelvaro->isOpen());
-    ASSERT_EQ(errores.size(), 1u);
-    EXPECT_EQ(errores[0].sqlCode, -902);
-    EXPECT_TRUE(errores[0].message.startsWith(QStringLiteral("Your user name and password are not defined")));
+    EXPECT_EQ(error->count, 1);
+    EXPECT_EQ(error->label, QStringLiteral("El nombre de Usuario o la clave son incorrectas."));
+    EXPECT_TRUE(error->original.startsWith(QStringLiteral("Your user name and password are not defined")));
     EXPECT_EQ(w->TCia->count(), 0);
+    EXPECT_FALSE(fprincipal->administrador);
 }
 
-TEST_F(Login, UnknownUserRefusedLikeAWrongPassword)
+// A code that does not exist is refused as a wrong password is, after the same hashing: the time a
+// refusal takes does not tell which codes exist.
+TEST_F(Login, UnknownUserIsRefusedAfterTheSameWork)
 {
-    auto w = ingresar(QStringLiteral("nadie"), QStringLiteral("demo-clave"));
-    EXPECT_FALSE(fdm->ConGeneral->isOpen());
-    ASSERT_EQ(errores.size(), 1u);
-    EXPECT_EQ(errores[0].sqlCode, -902);
+    crearUsuario(QStringLiteral("CAJERO"), QStringLiteral("clave-cajero"), QString(),
+                 security::passwordIterations);
+    const auto derivaciones = [this](const QString &usuario) {
+        auto error = esperarError();
+        const long long antes = security::derivations();
+        auto w = ingresar(usuario, QStringLiteral("no-es-la-clave"));
+        EXPECT_EQ(error->label, QStringLiteral("El nombre de Usuario o la clave son incorrectas."))
+            << usuario.toStdString();
+        EXPECT_FALSE(fdm->ConGeneral->isOpen());
+        return security::derivations() - antes;
+    };
+    const long long conocido = derivaciones(QStringLiteral("cajero"));
+    EXPECT_GT(conocido, 0);
+    EXPECT_EQ(derivaciones(QStringLiteral("nadie")), conocido);
 }
 
 TEST_F(Login, EmptyFieldsAreRefusedBeforeConnecting)
 {
-    auto w = ingresar(QString(), QStringLiteral("x"));
-    w->TUsuario->setText(QStringLiteral("admin"));
-    w->TClave->clear();
-    w->TClaveExit();
-    EXPECT_EQ(ui::Messages::shownTexts(),
-              (QStringList{"Debe indicar antes el código del usuario.", "La clave no puede ser vacía."}));
+    for (const char *usuario : {"", "   "}) {
+        auto w = ingresar(QString::fromLatin1(usuario), QStringLiteral("x"));
+        EXPECT_EQ(ui::Messages::takeShownTexts(), QStringList{"Debe indicar antes el código del usuario."});
+    }
+    auto w = ingresar(QStringLiteral("admin"), QString());
+    EXPECT_EQ(ui::Messages::takeShownTexts(), QStringList{"La clave no puede ser vacía."});
     EXPECT_FALSE(fdm->ConGeneral->isOpen());
+}
+
+// Whatever calls it, an empty user name never opens a database under some other account.
+TEST_F(Login, EmptyUserNeverConnects)
+{
+    const QString ubicacion = db->companyPath();
+    for (const char *usuario : {"", " "}) {
+        auto error = esperarError();
+        data::Connection c(QStringLiteral("Kelvaro"));
+        EXPECT_FALSE(core::openAsUser(c, ubicacion, db->generalPath(), QString::fromLatin1(usuario),
+                                      QStringLiteral("demo-clave")));
+        EXPECT_FALSE(c.isOpen());
+        EXPECT_EQ(error->label, QStringLiteral("El nombre de Usuario o la clave son incorrectas."));
+    }
+    EXPECT_FALSE(core::credentialsValid(db->generalPath(), QString(), QStringLiteral("demo-clave")));
 }
 
 TEST_F(Login, SingleCompanyIsChosenAndLocked)
 {
     auto w = ingresar();
-    for (const auto &e : errores)
-        ADD_FAILURE() << e.sqlCode << " " << e.message.toStdString() << " " << e.statement.toStdString();
     EXPECT_EQ(w->TCia->currentText(), QStringLiteral("DEMO"));
     EXPECT_FALSE(w->TCia->isEnabled());
     EXPECT_TRUE(fdm->Kelvaro->isOpen());
@@ -94,7 +125,7 @@ TEST_F(Login, CompanyMustBeOneOfTheUsersCompanies)
         ui::Messages::clearShown();
         w->TCia->setEditText(QString::fromLatin1(codigo));
         w->TCiaExit();
-        EXPECT_EQ(ui::Messages::shownTexts(), QStringList{"Compañía no encontrada."}) << codigo;
+        EXPECT_EQ(ui::Messages::takeShownTexts(), QStringList{"Compañía no encontrada."}) << codigo;
         EXPECT_TRUE(w->TCia->currentText().isEmpty());
         EXPECT_FALSE(fdm->Kelvaro->isOpen());
     }
@@ -144,9 +175,12 @@ TEST_F(Login, ChoicesFilteredByBranchUserListsValidityAndContingency)
         "2)",
         "INSERT INTO VENDEDORES (VEND_COD, VEND_NOMBRE, VEND_ESTADO, SUCU_ID) VALUES (20, 'ANA', 'A', 2)",
         "INSERT INTO VENDEDORES (VEND_COD, VEND_NOMBRE, VEND_ESTADO, SUCU_ID) VALUES (21, 'BETO', 'I', 2)",
-        "INSERT INTO LISTA_PRECIOS VALUES (20, 'SUCURSAL 2', '2026-01-01', '2026-12-31', 2)",
-        "INSERT INTO LISTA_PRECIOS VALUES (21, 'SUCURSAL 3', '2026-01-01', '2026-12-31', 3)",
-        "INSERT INTO LISTA_PRECIOS VALUES (22, 'VENCIDA', '2025-01-01', '2026-06-14', 0)",
+        "INSERT INTO LISTA_PRECIOS (LIPR_COD, LIPR_NOM, LIPR_FECINI, LIPR_FECFIN, SUCU_ID) VALUES ("
+        "20, 'SUCURSAL 2', '2026-01-01', '2026-12-31', 2)",
+        "INSERT INTO LISTA_PRECIOS (LIPR_COD, LIPR_NOM, LIPR_FECINI, LIPR_FECFIN, SUCU_ID) VALUES ("
+        "21, 'SUCURSAL 3', '2026-01-01', '2026-12-31', 3)",
+        "INSERT INTO LISTA_PRECIOS (LIPR_COD, LIPR_NOM, LIPR_FECINI, LIPR_FECFIN, SUCU_ID) VALUES ("
+        "22, 'VENCIDA', '2025-01-01', '2026-06-14', 0)",
         // Current number 9 in 1..10 is inside although "9" > "10" as text; 11 in 1..5 is outside
         // although "11" <= "5" as text.
         "INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL) VALUES (31, 'S2', '9')",
@@ -174,7 +208,8 @@ TEST_F(Login, ChoicesFilteredByBranchUserListsValidityAndContingency)
     EXPECT_EQ(fdm->sucursal, 2);
     EXPECT_EQ(opciones(w->LPunto), QStringList{"SUC2"});
     EXPECT_EQ(opciones(w->LVendedor), QStringList{"ANA"});
-    EXPECT_EQ(opciones(w->LLista), (QStringList{"PRECIO GENERAL", "SUCURSAL 2"}));
+    // The demo's lists of every branch, and the branch's own.
+    EXPECT_EQ(opciones(w->LLista), (QStringList{"PRECIO GENERAL", "MAYORISTA", "HORA FELIZ", "SUCURSAL 2"}));
     EXPECT_EQ(opciones(w->LPref), (QStringList{"FV", "S2"}));
     EXPECT_TRUE(w->LPref->isEnabled());
 
@@ -204,8 +239,8 @@ TEST_F(Login, EnterWithoutPrefixStaysInTheWindow)
     w->setResult(42); // neither accepted nor rejected: the window did not close
     w->BitBtn1Click();
     EXPECT_EQ(w->result(), 42);
-    EXPECT_EQ(ui::Messages::shownTexts().last(),
-              QStringLiteral("Debe indicar antes el prefijo de facturación."));
+    EXPECT_EQ(ui::Messages::takeShownTexts(),
+              QStringList{QStringLiteral("Debe indicar antes el prefijo de facturación.")});
     EXPECT_FALSE(fprincipal->programa_terminado);
 }
 
@@ -215,8 +250,8 @@ TEST_F(Login, DateOutsideTheAuthorisationCancels)
     w->TFecha->setDate(QDate(2036, 1, 1));
     w->BitBtn1Click();
     EXPECT_EQ(w->result(), QDialog::Rejected);
-    EXPECT_EQ(ui::Messages::shownTexts().last(),
-              QStringLiteral("La fecha no es válida para la autorización."));
+    EXPECT_EQ(ui::Messages::takeShownTexts(),
+              QStringList{QStringLiteral("La fecha no es válida para la autorización.")});
     EXPECT_EQ(w->TFecha->date(), hoy());
 }
 
@@ -255,7 +290,7 @@ TEST_F(Login, DayCloseChecks)
         w->BitBtn1Click();
         EXPECT_EQ(w->result(), QDialog::Accepted);
         EXPECT_EQ(fprincipal->punto_cerrado, c.cerrado);
-        EXPECT_EQ(ui::Messages::shownTexts(),
+        EXPECT_EQ(ui::Messages::takeShownTexts(),
                   c.mensaje ? QStringList{QString::fromUtf8(c.mensaje)} : QStringList{});
         if (c.feccie) {
             EXPECT_EQ(fprincipal->fecha_ultimo_cierre,
@@ -276,21 +311,23 @@ TEST_F(Login, LaterInvoicesAskBeforeGoingOn)
     w->setResult(42);
     ui::Messages::answerButton(QMessageBox::No);
     w->BitBtn1Click();
-    EXPECT_EQ(ui::Messages::shownTexts(), QStringList{pregunta});
+    EXPECT_EQ(ui::Messages::takeShownTexts(), QStringList{pregunta});
     EXPECT_EQ(w->result(), 42);
 
     ui::Messages::answerButton(QMessageBox::Ok);
     w->BitBtn1Click();
     EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(ui::Messages::takeShownTexts(), QStringList{pregunta});
 
     // After a close message, No still completes the login (the point is closed for sales).
     execOrFail(*company, QStringLiteral("UPDATE PUNTO_VENTA SET PTVT_FECCIE = '2026-06-15'"));
     w = ingresar();
-    ui::Messages::answerButton(QMessageBox::Ok); // the close message
     ui::Messages::answerButton(QMessageBox::No);
     w->BitBtn1Click();
     EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_TRUE(fprincipal->punto_cerrado);
+    EXPECT_EQ(ui::Messages::takeShownTexts(),
+              (QStringList{"El punto de venta ya está cerrado a la fecha 2026/06/15", pregunta}));
 }
 
 TEST_F(Login, OpenTicketOfTheDayIsFound)
@@ -400,8 +437,9 @@ TEST_F(Login, KeyboardDrivesTheWindow)
     w.TClave->setText(QStringLiteral("mala"));
     w.TClave->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
+    auto error = esperarError();
     tecla(Qt::Key_Return);
-    EXPECT_EQ(errores.size(), 1u);
+    EXPECT_EQ(error->count, 1);
     EXPECT_FALSE(fdm->Kelvaro->isOpen());
     EXPECT_FALSE(w.TCia->isEnabled()) << "the company box is not a trap for the focus";
 
@@ -416,12 +454,183 @@ TEST_F(Login, KeyboardDrivesTheWindow)
     EXPECT_EQ(fprincipal->prefijo, QStringLiteral("FV"));
 }
 
+// The user enters as the one whose password was checked: his code cannot change afterwards without a
+// check of its own, the audit row names him, and the administrator flag follows every check.
+TEST_F(Login, TheCheckedUserIsTheOneWhoEnters)
+{
+    crearUsuario(QStringLiteral("CAJERO"), QStringLiteral("clave-cajero"),
+                 QStringLiteral("INSERT INTO USUARIO (USER_COD, SUCU_ID) VALUES ('CAJERO', 0)"));
+    const auto auditoria = [this] {
+        return company->scalar(QStringLiteral("SELECT LIST(AUDI_COD || '/' || AUDI_USUARIO) FROM AUDITORIA"))
+            .toString();
+    };
+
+    // The administrator's check, then another user's: the flag is cleared again.
+    auto w = ingresar();
+    EXPECT_TRUE(fprincipal->administrador);
+    w->TUsuario->setText(QStringLiteral("cajero"));
+    EXPECT_FALSE(fprincipal->administrador);
+    EXPECT_FALSE(w->BitBtn1->isEnabled());
+    w->TClave->setText(QStringLiteral("clave-cajero"));
+    w->TClaveExit();
+    EXPECT_FALSE(fprincipal->administrador);
+    ASSERT_TRUE(w->BitBtn1->isEnabled());
+
+    // The cashier types the administrator's code after his own check and presses F2: nothing happens.
+    w->TUsuario->setText(QStringLiteral("admin"));
+    EXPECT_FALSE(w->BitBtn1->isEnabled());
+    EXPECT_TRUE(w->usuario_verificado().isEmpty());
+    w->setResult(42);
+    w->BitBtn1Click();
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(w.get(), &f2);
+    EXPECT_EQ(w->result(), 42);
+    EXPECT_TRUE(fdm->usuario.isEmpty());
+    EXPECT_FALSE(fprincipal->administrador);
+    EXPECT_TRUE(auditoria().isEmpty());
+
+    // Back to his own code, he enters only after checking again, and as himself.
+    w->TUsuario->setText(QStringLiteral("cajero"));
+    EXPECT_FALSE(w->BitBtn1->isEnabled());
+    w->TClaveExit();
+    w->BitBtn1Click();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(fdm->usuario, QStringLiteral("CAJERO"));
+    EXPECT_EQ(fdm->nombre_usuario, QStringLiteral("Usuario CAJERO"));
+    EXPECT_FALSE(fprincipal->administrador);
+    EXPECT_FALSE(fdm->valide_acceso(QStringLiteral("FACTURACION"), 0));
+    EXPECT_EQ(auditoria(), QStringLiteral("CAJERO/CAJERO"));
+}
+
+// The company connection after the general one is a login of its own: a failure to record the day of
+// connection in the general database stops the login there.
+TEST_F(Login, AFailedConnectionStampStopsTheLogin)
+{
+    execOrFail(*general, QStringLiteral("CREATE EXCEPTION SIN_MARCA 'sin marca de conexion'"));
+    execOrFail(*general, QStringLiteral("GRANT USAGE ON EXCEPTION SIN_MARCA TO PUBLIC"));
+    execOrFail(*general,
+               QStringLiteral("CREATE TRIGGER USUARIO_SIN_MARCA FOR USUARIO BEFORE UPDATE AS BEGIN "
+                              "IF (NEW.FECCON IS DISTINCT FROM OLD.FECCON) THEN EXCEPTION SIN_MARCA; "
+                              "END"));
+    auto error = esperarError();
+    auto w = ingresar();
+    EXPECT_EQ(error->count, 1);
+    EXPECT_TRUE(error->original.contains(QStringLiteral("sin marca de conexion")))
+        << error->original.toStdString();
+    EXPECT_FALSE(fdm->ConGeneral->isOpen());
+    EXPECT_FALSE(fdm->Kelvaro->isOpen());
+    EXPECT_EQ(w->TCia->count(), 0);
+    EXPECT_FALSE(w->BitBtn1->isEnabled());
+}
+
+// A hash made with fewer iterations than new ones is replaced by a new one at the next good login.
+TEST_F(Login, AnOldHashIsReplacedAtTheNextGoodLogin)
+{
+    crearUsuario(QStringLiteral("CAJERO"), QStringLiteral("clave-cajero"),
+                 QStringLiteral("INSERT INTO USUARIO (USER_COD, SUCU_ID) VALUES ('CAJERO', 0)"), 120000);
+    const auto hash = [this] {
+        return general
+            ->scalar(QStringLiteral("SELECT USUA_CLAVE FROM USUARIO_CLAVE WHERE USUA_COD = 'CAJERO'"))
+            .toString();
+    };
+    const QString viejo = hash();
+    ASSERT_TRUE(viejo.startsWith(QStringLiteral("pbkdf2-sha256$120000$")));
+
+    auto error = esperarError();
+    auto w = ingresar(QStringLiteral("cajero"), QStringLiteral("mala"));
+    EXPECT_EQ(error->count, 1);
+    EXPECT_EQ(hash(), viejo) << "a wrong password changes nothing";
+
+    w = ingresar(QStringLiteral("cajero"), QStringLiteral("clave-cajero"));
+    EXPECT_TRUE(fdm->Kelvaro->isOpen());
+    const QString nuevo = hash();
+    EXPECT_TRUE(nuevo.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(security::passwordIterations)))
+        << nuevo.toStdString();
+    EXPECT_TRUE(security::verifyPassword(QStringLiteral("clave-cajero"), nuevo));
+    EXPECT_FALSE(security::verifyPassword(QStringLiteral("mala"), nuevo));
+}
+
+// The stock company named by the settings is opened only for a user with a right to it.
+TEST_F(Login, StockCompanyOpensOnlyWithARight)
+{
+    QDir().mkpath(db->folder() + QStringLiteral("/datos/BODEGA"));
+    ASSERT_TRUE(QFile::copy(db->companyPath(), db->folder() + QStringLiteral("/datos/BODEGA/kelvaro.fdb")));
+    execOrFail(*general,
+               QStringLiteral("INSERT INTO COMPANIA (COMP_COD, COM_NOMBRE) VALUES ('BODEGA', 'Bodega')"));
+    execOrFail(*company,
+               QStringLiteral("UPDATE CONFIGURACION SET CONF_VALOR = 'BODEGA' WHERE CONF_PROPIEDAD = "
+                              "'CODIGO COMPANIA CONSULTA EXISTENCIAS'"));
+    auto w = ingresar();
+    EXPECT_TRUE(fdm->Kelvaro->isOpen());
+    EXPECT_FALSE(fdmArt->Compania2->isOpen());
+    EXPECT_EQ(ui::Messages::takeShownTexts(),
+              QStringList{"No tiene acceso a la compañía BODEGA de la consulta de existencias."});
+
+    execOrFail(*general, QStringLiteral(
+                             "INSERT INTO COMPANIA_USUARIO (USUA_COD, COMP_COD) VALUES ('ADMIN', 'BODEGA')"));
+    w = ingresar();
+    w->TCia->setEditText(QStringLiteral("DEMO"));
+    w->TCiaExit();
+    EXPECT_TRUE(fdmArt->Compania2->isOpen());
+    EXPECT_EQ(fdmArt->Compania2->userName(), QStringLiteral("ADMIN"));
+}
+
+TEST_F(Login, SalespersonIsTheFirstActiveOneWithTheChosenName)
+{
+    for (const char *fila :
+         {"INSERT INTO VENDEDORES (VEND_COD, VEND_NOMBRE, VEND_ESTADO) VALUES (5, 'ANA', 'I')",
+          "INSERT INTO VENDEDORES (VEND_COD, VEND_NOMBRE, VEND_ESTADO) VALUES (7, 'ANA', 'A')",
+          "INSERT INTO VENDEDORES (VEND_COD, VEND_NOMBRE, VEND_ESTADO) VALUES (9, 'ANA', 'A')"})
+        execOrFail(*company, QString::fromLatin1(fila));
+    auto w = ingresar();
+    w->LVendedor->setCurrentIndex(w->LVendedor->findData(9));
+    ASSERT_EQ(w->LVendedor->currentText(), QStringLiteral("ANA"));
+    w->BitBtn1Click();
+    ASSERT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(fprincipal->nombre_vendedor, QStringLiteral("ANA"));
+    EXPECT_EQ(fprincipal->vendedor, 7);
+}
+
+// The login hands its datasets to the error and notice handling: the status line shows the notice while
+// the company's rows are fetched.
+TEST_F(Login, ItsDatasetsShowTheNoticeWhileFetching)
+{
+    auto w = ingresar();
+    fprincipal->StatusBar1->timeUp();
+    w->TCiaExit();
+    EXPECT_EQ(fprincipal->StatusBar1->state(), StatusLine::State::IdleAfterNotice);
+}
+
+TEST_F(Login, ClosingTheWindowClosesItsDatasets)
+{
+    auto w = ingresar();
+    ASSERT_TRUE(w->CPrefijo->isOpen());
+    ASSERT_TRUE(w->CUsuario->isOpen());
+    w->reject();
+    EXPECT_FALSE(w->CPrefijo->isOpen());
+    EXPECT_FALSE(w->CUsuario->isOpen());
+    EXPECT_TRUE(w->servidores.isEmpty());
+}
+
+// A quote in the typed code is part of the code: a code that would turn a pasted statement into
+// "ADMIN's row" is refused with ADMIN's own password, and a code with a quote logs in as itself.
 TEST_F(Login, QuotesInTypedValuesStayData)
 {
-    auto w = ingresar(QStringLiteral("x' OR '1'='1"), QStringLiteral("' OR ''='"));
-    EXPECT_FALSE(fdm->ConGeneral->isOpen());
-    ASSERT_EQ(errores.size(), 1u);
-    EXPECT_EQ(errores[0].sqlCode, -902);
+    for (const char *codigo : {"admin' --", "admin' OR '1'='1"}) {
+        auto error = esperarError();
+        auto w = ingresar(QString::fromLatin1(codigo), QStringLiteral("demo-clave"));
+        EXPECT_EQ(error->count, 1) << codigo;
+        EXPECT_FALSE(fdm->ConGeneral->isOpen()) << codigo;
+    }
+    crearUsuario(QStringLiteral("O'NEIL"), QStringLiteral("clave-oneil"),
+                 QStringLiteral("INSERT INTO USUARIO (USER_COD, SUCU_ID) VALUES ('O''NEIL', 0)"));
+    auto w = ingresar(QStringLiteral("o'neil"), QStringLiteral("clave-oneil"));
+    EXPECT_TRUE(fdm->Kelvaro->isOpen());
+    EXPECT_EQ(w->TNombre->text(), QStringLiteral("Usuario O'NEIL"));
+    EXPECT_TRUE(w->BitBtn1->isEnabled());
+    w->BitBtn1Click();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(fdm->usuario, QStringLiteral("O'NEIL"));
 }
 
 } // namespace

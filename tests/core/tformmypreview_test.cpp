@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "core/tdtsetupform.h"
 #include "core/tformmypreview.h"
 #include "platform/data/dberror.h"
 #include "platform/print/page_canvas.h"
@@ -152,6 +153,28 @@ TEST_F(Preview, PrintingWithoutPrintersIsReported)
     kelvaro::data::setErrorHandler(nullptr);
     kelvaro::print::overrideInstalledPrinters(std::nullopt);
     EXPECT_EQ(reported, QStringList{QStringLiteral("No hay impresoras instaladas.")});
+}
+
+// Printing from the preview asks the print options in their range mode, with the report's pages.
+TEST_F(Preview, PrintingAsksThePageRange)
+{
+    kelvaro::print::overrideInstalledPrinters(QStringList{QStringLiteral("Caja1")}, QStringLiteral("Caja1"));
+    bool rango = false;
+    QString hasta;
+    kelvaro::ui::Modal::answer([&](QDialog *d) {
+        auto *form = qobject_cast<TdtSetupForm *>(d);
+        EXPECT_NE(form, nullptr);
+        if (form) {
+            rango = form->rangeMode();
+            hasta = form->Hasta->text();
+        }
+        return int(QDialog::Rejected);
+    });
+    preview.ImprimirReporte->click();
+    kelvaro::print::overrideInstalledPrinters(std::nullopt);
+    EXPECT_TRUE(rango);
+    EXPECT_EQ(hasta, QStringLiteral("3"));
+    EXPECT_EQ(rs.firstPage, 1) << "the caller's own settings stay";
 }
 
 TEST(PreviewFromGrid, TheGridMenuOpensThisPreviewWithTheListing)

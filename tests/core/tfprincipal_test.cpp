@@ -1,5 +1,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <functional>
 
 #include "core/status_line.h"
 #include "login_fixture.h"
@@ -60,7 +62,7 @@ protected:
             if (!c)
                 return int(QDialog::Rejected);
             for (const QString &clave : claves) {
-                c->EClave->setText(clave);
+                c->TClave->setText(clave);
                 c->BitBtn1->click();
                 if (c->result() == QDialog::Accepted)
                     return int(QDialog::Accepted);
@@ -137,6 +139,37 @@ TEST_F(MainWindow, FirstActivationSetsTheWorkingContextAndTimers)
     EXPECT_TRUE(ui::Messages::shownTexts().isEmpty());
 }
 
+// A warning or a reminder starts the main window's Timer2 with its duration; when it fires, the line
+// goes back to idle and the timer stops until the next message.
+TEST_F(MainWindow, MessagesOfTheStatusLineEndWithTimer2)
+{
+    entrar();
+    fprincipal->Timer2Timer(); // the ticket's first tick
+    ASSERT_FALSE(fprincipal->Timer2->isActive());
+
+    fdm->mostrar_advertencia(QStringLiteral("sin existencias"));
+    EXPECT_TRUE(fprincipal->Timer2->isActive());
+    EXPECT_EQ(fprincipal->Timer2->interval(), 5000);
+    EXPECT_EQ(fprincipal->StatusBar1->state(), StatusLine::State::Warning);
+
+    fprincipal->Timer2Timer();
+    EXPECT_EQ(fprincipal->StatusBar1->state(), StatusLine::State::IdleAfterTimer);
+    EXPECT_FALSE(fprincipal->Timer2->isActive());
+
+    // A reminder lasts a tenth of a warning; the timer itself clears it.
+    fdm->mostrar_alerta(QStringLiteral("cierre pendiente"));
+    EXPECT_EQ(fprincipal->Timer2->interval(), 500);
+    ASSERT_EQ(fprincipal->StatusBar1->state(), StatusLine::State::Reminder);
+    QElapsedTimer espera;
+    espera.start();
+    while (fprincipal->StatusBar1->state() == StatusLine::State::Reminder && espera.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(fprincipal->StatusBar1->state(), StatusLine::State::IdleAfterTimer);
+    EXPECT_TRUE(fprincipal->StatusBar1->currentMessage().isEmpty());
+    EXPECT_FALSE(fprincipal->Timer2->isActive());
+    EXPECT_EQ(fprincipal->StatusBar1->timer(), fprincipal->Timer2);
+}
+
 TEST_F(MainWindow, StartUpAsksTheDaysRateWhenConfigured)
 {
     execOrFail(*company,
@@ -152,6 +185,8 @@ TEST_F(MainWindow, StartUpAsksTheDaysRateWhenConfigured)
     fprincipal->FormActivate();
     EXPECT_EQ(ventana, QStringLiteral("Tasa de cambio diaria"));
     EXPECT_DOUBLE_EQ(fprincipal->tasa_cambio, 1.0);
+    EXPECT_EQ(ui::Messages::takeShownTexts(),
+              QStringList{"No podrá usar moneda extranjera hasta no ingresar la tasa de cambio del día."});
     EXPECT_TRUE(fprincipal->Timer2->isActive());
 }
 
@@ -191,7 +226,7 @@ TEST_F(MainWindow, LockAndUnlockWithTheUsersPassword)
     contestarClave({QStringLiteral("mala")});
     QKeyEvent tecla(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(fprincipal->PBloqueo, &tecla);
-    EXPECT_EQ(ui::Messages::shownTexts(),
+    EXPECT_EQ(ui::Messages::takeShownTexts(),
               QStringList{"La clave proporcionada es incorrecta. Consulte con su administrador."});
     EXPECT_TRUE(fprincipal->pantalla_bloqueada);
     EXPECT_FALSE(fprincipal->PBloqueo->isHidden());
@@ -221,7 +256,7 @@ TEST_F(MainWindow, ExitRefusedWhileADocumentWindowIsOpen)
 
     QMdiSubWindow *recibo = abrirVentana(QStringLiteral("frecicaja"));
     EXPECT_FALSE(cerrar());
-    EXPECT_EQ(ui::Messages::shownTexts(),
+    EXPECT_EQ(ui::Messages::takeShownTexts(),
               QStringList{"Cierre antes las ventanas de facturas, recibos o egresos."});
     EXPECT_EQ(feccon(), hoy());
 
@@ -245,9 +280,10 @@ protected:
     void SetUp() override
     {
         MainWindow::SetUp();
-        execOrFail(*company,
-                   QStringLiteral("INSERT INTO PUNTO_VENTA (PTVT_ID, PTVT_NOM, PTVT_ACTIVO, TERC_NIT) VALUES "
-                                  "(3, 'PUNTO 3', 'S', '800100200')"));
+        execOrFail(
+            *company,
+            QStringLiteral("INSERT INTO PUNTO_VENTA (PTVT_ID, PTVT_NOM, PTVT_ACTIVO, SUCU_ID, TERC_NIT) "
+                           "VALUES (3, 'PUNTO 3', 'S', 4, '800100200')"));
         crearUsuario(
             QStringLiteral("CAJERO"), QStringLiteral("clave-cajero"),
             QStringLiteral("INSERT INTO USUARIO (USER_COD, SUCU_ID, VEND_COD, PTVT_ID) VALUES ('CAJERO', 4, "
@@ -268,6 +304,11 @@ protected:
     {
         EXPECT_TRUE(fdm->Kelvaro->isOpen());
         EXPECT_EQ(fdm->Kelvaro->userName(), QStringLiteral("ADMIN"));
+        EXPECT_TRUE(fdm->ConGeneral->isOpen());
+        EXPECT_EQ(fdm->ConGeneral->scalar(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE"))
+                      .toString()
+                      .trimmed(),
+                  QStringLiteral("ADMIN"));
         EXPECT_EQ(fdm->usuario, QStringLiteral("ADMIN"));
         EXPECT_TRUE(fprincipal->administrador);
         EXPECT_TRUE(fprincipal->Timer3->isActive());
@@ -275,10 +316,65 @@ protected:
     }
 };
 
+// The change of user runs the login's checks on connections of its own; a refusal at any step leaves
+// the administrator's session, its connections and its context as they were.
+TEST_F(ChangeOfUser, RefusalsKeepTheSession)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> preparar;
+        QStringList mensajes;
+        bool errorDelMotor; // the engine's own refusal reaches the error dialog too
+    };
+    const std::vector<Case> cases = {
+        {"no right to the company",
+         [this] {
+             execOrFail(*general, QStringLiteral("DELETE FROM COMPANIA_USUARIO WHERE USUA_COD = 'CAJERO'"));
+         },
+         {"El usuario cajero no esta registrado en la compañia"},
+         false},
+        {"the company database refuses him after the password passed",
+         [this] {
+             execOrFail(*company, QStringLiteral("CREATE EXCEPTION NO_ENTRA 'no entra'"));
+             execOrFail(*company, QStringLiteral("GRANT USAGE ON EXCEPTION NO_ENTRA TO PUBLIC"));
+             execOrFail(*company, QStringLiteral("CREATE TRIGGER NO_ENTRA_CAJERO ON CONNECT AS BEGIN IF "
+                                                 "(CURRENT_USER = 'CAJERO') THEN EXCEPTION NO_ENTRA; END"));
+         },
+         {"Usuario o contraseña incorrecta."},
+         true},
+        {"his point of sale is not active",
+         [this] {
+             execOrFail(*company,
+                        QStringLiteral("UPDATE PUNTO_VENTA SET PTVT_ACTIVO = 'N' WHERE PTVT_ID = 3"));
+         },
+         {"El punto de venta 3 del usuario no está activo en su sucursal."},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.preparar();
+        auto error = c.errorDelMotor ? esperarError() : nullptr;
+        const QString punto = fprincipal->punto_venta;
+        cambiar(QStringLiteral("cajero"), QStringLiteral("clave-cajero"));
+        EXPECT_EQ(ui::Messages::takeShownTexts(), c.mensajes);
+        if (error) {
+            EXPECT_EQ(error->count, 1);
+        }
+        EXPECT_FALSE(fprincipal->PCambioUsuario->isHidden());
+        EXPECT_TRUE(fprincipal->EClave->text().isEmpty());
+        EXPECT_EQ(fprincipal->punto_venta, punto);
+        sesionDeAdmin();
+    }
+}
+
 TEST_F(ChangeOfUser, UnknownUser)
 {
     cambiar(QStringLiteral("nadie"), QStringLiteral("x"));
-    EXPECT_EQ(ui::Messages::shownTexts(), QStringList{"El usuario nadie no esta registrado en la compañia"});
+    EXPECT_EQ(ui::Messages::takeShownTexts(),
+              QStringList{"El usuario nadie no esta registrado en la compañia"});
     EXPECT_TRUE(fprincipal->EUsuario->text().isEmpty());
     EXPECT_FALSE(fprincipal->PCambioUsuario->isHidden());
     sesionDeAdmin();
@@ -287,7 +383,7 @@ TEST_F(ChangeOfUser, UnknownUser)
 TEST_F(ChangeOfUser, WrongPasswordKeepsThePreviousSession)
 {
     cambiar(QStringLiteral("cajero"), QStringLiteral("mala"));
-    EXPECT_EQ(ui::Messages::shownTexts(), QStringList{"Usuario o contraseña incorrecta."});
+    EXPECT_EQ(ui::Messages::takeShownTexts(), QStringList{"Usuario o contraseña incorrecta."});
     EXPECT_FALSE(fprincipal->PCambioUsuario->isHidden());
     EXPECT_TRUE(fprincipal->EClave->text().isEmpty());
     sesionDeAdmin();
@@ -302,6 +398,13 @@ TEST_F(ChangeOfUser, RightPasswordSwitchesUserButNotTheSale)
     EXPECT_TRUE(fprincipal->PCambioUsuario->isHidden());
     EXPECT_TRUE(fdm->Kelvaro->isOpen());
     EXPECT_EQ(fdm->Kelvaro->userName(), QStringLiteral("CAJERO"));
+    // The general database hears the new user too.
+    EXPECT_EQ(
+        fdm->ConGeneral->scalar(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")).toString().trimmed(),
+        QStringLiteral("CAJERO"));
+    EXPECT_EQ(
+        general->scalar(QStringLiteral("SELECT FECCON FROM USUARIO WHERE USUA_COD = 'CAJERO'")).toDate(),
+        hoy());
     EXPECT_EQ(fdm->usuario, QStringLiteral("CAJERO"));
     EXPECT_EQ(fdm->nombre_usuario, QStringLiteral("Usuario CAJERO"));
     EXPECT_FALSE(fprincipal->administrador);
@@ -327,7 +430,7 @@ TEST_F(ChangeOfUser, OnlyTicketWindowsBlockIt)
     abrirVentana(QStringLiteral("ffactpos05_1"));
     fprincipal->BitBtn13Click();
     EXPECT_TRUE(fprincipal->PCambioUsuario->isHidden());
-    EXPECT_EQ(ui::Messages::shownTexts(),
+    EXPECT_EQ(ui::Messages::takeShownTexts(),
               QStringList{"Cierre antes las ventanas de facturas, recibos o egresos."});
     delete recibo;
 }

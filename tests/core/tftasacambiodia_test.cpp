@@ -3,6 +3,7 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 
+#include "core/status_line.h"
 #include "core/tftasacambiodia.h"
 #include "login_fixture.h"
 
@@ -80,7 +81,7 @@ TEST_F(ExchangeRate, LeavingTheWindowKeepsTheTableAndRateOne)
     });
     EXPECT_TRUE(fprincipal->establecer_tasa_cambio());
     EXPECT_DOUBLE_EQ(fprincipal->tasa_cambio, 1.0);
-    EXPECT_EQ(ui::Messages::shownTexts(),
+    EXPECT_EQ(ui::Messages::takeShownTexts(),
               QStringList{"No podrá usar moneda extranjera hasta no ingresar la tasa de cambio del día."});
     EXPECT_TRUE(tasas().isEmpty());
 }
@@ -99,6 +100,15 @@ TEST_F(ExchangeRate, TodaysRateIsEditedNotDuplicated)
     EXPECT_DOUBLE_EQ(filas[0][2].toDouble(), 4001);
 }
 
+// The window hands its datasets to the error and notice handling when it is made: the status line shows
+// the notice while they fetch.
+TEST_F(ExchangeRate, ItsDatasetsShowTheNoticeWhileFetching)
+{
+    fprincipal->StatusBar1->timeUp();
+    Tftasacambiodia w(2);
+    EXPECT_EQ(fprincipal->StatusBar1->state(), StatusLine::State::IdleAfterNotice);
+}
+
 TEST_F(ExchangeRate, StoreErrorKeepsTheWindowOpen)
 {
     execOrFail(*company,
@@ -106,9 +116,10 @@ TEST_F(ExchangeRate, StoreErrorKeepsTheWindowOpen)
     Tftasacambiodia w(2);
     w.TFecha->setDate(QDate(2026, 6, 16)); // a rate of that day exists already
     w.setResult(42);
+    auto error = esperarError();
     w.BitBtn1Click();
     EXPECT_EQ(w.result(), 42);
-    EXPECT_FALSE(errores.empty());
+    EXPECT_EQ(error->count, 1);
     EXPECT_EQ(w.CTasa->changeCount(), 1) << "the row stays pending";
 }
 
@@ -117,8 +128,11 @@ TEST_F(ExchangeRate, NonNumericDefaultCurrencyIsAnError)
     execOrFail(*company, QStringLiteral("UPDATE CONFIGURACION SET CONF_VALOR = 'USD' WHERE CONF_PROPIEDAD = "
                                         "'MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR'"));
     fdm->cargue_configuracion();
+    auto error = esperarError();
     EXPECT_FALSE(fprincipal->establecer_tasa_cambio());
     EXPECT_TRUE(fdm->error_ocurrido);
+    EXPECT_EQ(error->label,
+              QStringLiteral("Se presento el siguiente error: 'USD' is not a valid integer value"));
 }
 
 } // namespace

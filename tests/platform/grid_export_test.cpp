@@ -262,3 +262,35 @@ TEST_F(GridExport, UnwritableFileIsReportedNotSilent)
             << error.toStdString();
     }
 }
+
+// Text that a spreadsheet would run as a formula reaches it as text; amounts stay numbers.
+TEST(CsvExport, FormulaLikeCellsAreWrittenAsText)
+{
+    struct Case
+    {
+        const char *cell;
+        const char *written;
+    };
+    const std::vector<Case> cases = {
+        {"=1+1", "'=1+1"},
+        {"+57 300 123", "'+57 300 123"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tcmd", "'\tcmd"},
+        {"\r=1", "'\r=1"},
+        {"-12.50", "-12.50"},
+        {"1,234.50", "1,234.50"},
+        {"Arroz = bueno", "Arroz = bueno"},
+    };
+    GridTable table;
+    table.columns.push_back({QStringLiteral("Celda")});
+    for (const Case &c : cases)
+        table.texts.push_back({QString::fromLatin1(c.cell)});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("celdas.csv"));
+    ASSERT_TRUE(writeCsvExport(table, file, nullptr));
+    const Rows rows = readCsv(file);
+    ASSERT_EQ(rows.size(), cases.size() + 1);
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(rows[i + 1], QStringList{QString::fromLatin1(cases[i].written)}) << cases[i].cell;
+}

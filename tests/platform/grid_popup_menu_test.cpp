@@ -133,7 +133,6 @@ TEST_F(ListWindow, SaveSelectionOffersTheDefaultNameEveryTimeAndWritesTheChosenF
     EXPECT_FALSE(text.contains(QStringLiteral("A001"))); // only the selected row
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("lista.html"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("lista.html.htm"))));
-    EXPECT_TRUE(Messages::shown().empty());
 }
 
 TEST_F(ListWindow, CancelledSaveWritesNothing)
@@ -153,6 +152,78 @@ TEST_F(ListWindow, CopyAndSelectAll)
     grid->selectRow(3);
     menu->ppmCopy->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("C004\tLeche entera\t3100.00\t2026/12/04"));
+}
+
+// Copy and select all run only when the window allows them on its grid.
+TEST_F(ListWindow, CopyAndSelectAllFollowTheAllowedActions)
+{
+    using A = DataGrid::EditAction;
+    struct Case
+    {
+        const char *name;
+        DataGrid::EditActions allowed;
+        bool copies;
+        bool selectsAll;
+    };
+    const std::vector<Case> cases = {
+        {"both", DataGrid::EditActions(A::Copy) | A::SelectAll, true, true},
+        {"copy only", DataGrid::EditActions(A::Copy), true, false},
+        {"select all only", DataGrid::EditActions(A::SelectAll), false, true},
+        {"none", DataGrid::EditActions(), false, false},
+    };
+    focusGrid();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->setAllowedActions(c.allowed);
+        QApplication::clipboard()->setText(QStringLiteral("antes"));
+        grid->clearSelection();
+        grid->selectRow(3);
+        menu->ppmCopy->trigger();
+        EXPECT_EQ(QApplication::clipboard()->text(),
+                  c.copies ? QStringLiteral("C004\tLeche entera\t3100.00\t2026/12/04")
+                           : QStringLiteral("antes"));
+        menu->ppmSelectAll->trigger();
+        EXPECT_EQ(grid->selectionModel()->selectedRows().size(), c.selectsAll ? 4 : 1);
+    }
+}
+
+// With a column or a block of cells selected, copy and export take only those columns.
+TEST_F(ListWindow, CellAndColumnSelectionsGiveOnlyTheirColumns)
+{
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    focusGrid();
+    const auto select = [this](int row, int column, QItemSelectionModel::SelectionFlags how) {
+        grid->selectionModel()->select(grid->model()->index(row, column), QItemSelectionModel::Select | how);
+    };
+
+    select(0, 1, QItemSelectionModel::Columns);
+    menu->ppmCopy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().split(QLatin1Char('\n')),
+              (QStringList{"Arroz Diana 500 g", "Café \"Sello Rojo\", 250 g", "Yuca y ñame <fresco> & limpio",
+                           "Leche entera"}));
+    answerSave(dir.filePath(QStringLiteral("nombres")), 1);
+    menu->ppmSaveSelection->trigger();
+    QFile columna(dir.filePath(QStringLiteral("nombres.txt")));
+    ASSERT_TRUE(columna.open(QIODevice::ReadOnly));
+    const QStringList lineas =
+        QString::fromUtf8(columna.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 5);
+    EXPECT_EQ(lineas[0], QStringLiteral("Nombre"));
+    EXPECT_EQ(lineas[4], QStringLiteral("Leche entera"));
+
+    grid->clearSelection();
+    select(1, 0, QItemSelectionModel::NoUpdate);
+    select(1, 2, QItemSelectionModel::NoUpdate);
+    select(2, 0, QItemSelectionModel::NoUpdate);
+    select(2, 2, QItemSelectionModel::NoUpdate);
+    menu->ppmCopy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("A002\t9800.00\nB003\t450.25"));
+    answerSave(dir.filePath(QStringLiteral("celdas")), 2);
+    menu->ppmSaveSelection->trigger();
+    QFile celdas(dir.filePath(QStringLiteral("celdas.csv")));
+    ASSERT_TRUE(celdas.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(celdas.readAll()).remove(QChar(0xFEFF)),
+              QStringLiteral("Código,Precio\r\nA002,9800.00\r\nB003,450.25\r\n"));
 }
 
 TEST_F(ListWindow, PreviewShowsTitlePrintedDateAndPageNumbers)

@@ -1,5 +1,8 @@
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <set>
+#include <zint.h>
 
 #include "platform/print/page_canvas.h"
 #include "platform/print/print_output.h"
@@ -92,6 +95,65 @@ TEST(PageCanvas, RefusesTextsItsBarcodesCannotCarry)
     EXPECT_FALSE(c.barcode(BarcodeType::Code39, 1, 1, 0.01, 0.5, QStringLiteral("Ñandú")));
     EXPECT_TRUE(c.document().page(0).empty());
     EXPECT_FALSE(encodeBarcode(BarcodeType::Code128, QString()).ok());
+}
+
+// The bars of a text in code set B as the barcode library draws them.
+std::vector<std::pair<int, int>> libraryCodeSetB(const QByteArray &text)
+{
+    std::vector<std::pair<int, int>> bars;
+    zint_symbol *symbol = ZBarcode_Create();
+    symbol->symbology = BARCODE_CODE128B;
+    symbol->show_hrt = 0;
+    if (ZBarcode_Encode_and_Buffer_Vector(symbol, reinterpret_cast<const unsigned char *>(text.constData()),
+                                          int(text.size()), 0) < ZINT_ERROR) {
+        const double module = double(symbol->vector->width) / double(symbol->width);
+        for (const zint_vector_rect *r = symbol->vector->rectangles; r; r = r->next)
+            bars.emplace_back(int(std::lround(r->x / module)), int(std::lround(r->width / module)));
+    }
+    ZBarcode_Delete(symbol);
+    return bars;
+}
+
+// Our own code set B, used for texts too long for the library, draws what the library draws for every
+// text it takes; the texts are chosen so that the check character takes all of its 103 values.
+TEST(Barcode, OwnCodeSetBMatchesTheLibrary)
+{
+    std::set<int> checks;
+    quint32 seed = 12345;
+    for (int n = 0; n < 600; ++n) {
+        QByteArray text;
+        for (int i = 0; i <= n % 40; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += char(32 + (seed >> 16) % 95);
+        }
+        const LinearBarcode own = encodeCode128B(QString::fromLatin1(text));
+        ASSERT_TRUE(own.ok()) << text.constData();
+        std::vector<std::pair<int, int>> ownBars;
+        for (const auto &b : own.bars)
+            ownBars.emplace_back(b.start, b.width);
+        ASSERT_EQ(ownBars, libraryCodeSetB(text)) << text.constData();
+        int check = 104;
+        for (int i = 0; i < text.size(); ++i)
+            check += (i + 1) * (text.at(i) - 32);
+        checks.insert(check % 103);
+    }
+    EXPECT_EQ(checks.size(), 103u);
+    EXPECT_FALSE(encodeCode128B(QStringLiteral("Ñandú")).ok());
+}
+
+// A 96-character CUFE, longer than the library takes, still prints as a readable Code 128.
+TEST(Barcode, LongCode128Decodes)
+{
+    const QString cufe =
+        QStringLiteral("3f1a9c0e5b7d2468ace0135798bdf02468ace13579bdf0246a8c0e1f3b5d7f90a2c4e6f8091b3d5f"
+                       "7a9c1e3f5a7c9e1b");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("cufe.pdf"));
+    PageCanvas c(QSizeF(14, 3));
+    ASSERT_TRUE(c.barcode(BarcodeType::Code128, 0.5, 0.5, 0.011, 1, cufe));
+    ASSERT_TRUE(writePdf(c.takeDocument(), file));
+    EXPECT_TRUE(decodeSymbols(file).contains(QStringLiteral("CODE-128:") + cufe))
+        << decodeSymbols(file).join(QLatin1Char('|')).toStdString();
 }
 
 TEST(PrintOutput, PageSelections)

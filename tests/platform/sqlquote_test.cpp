@@ -13,8 +13,30 @@ TEST(SqlQuote, QuotesTextNumbersAndDates)
     EXPECT_EQ(sql::quote(QDate(2026, 1, 5)), QStringLiteral("'2026/01/05'"));
     EXPECT_EQ(sql::number(*Money::parse(QStringLiteral("-1234.5000"))), QStringLiteral("-1234.5"));
     EXPECT_EQ(sql::number(2.5, 2), QStringLiteral("2.50"));
-    EXPECT_EQ(sql::identifier(QStringLiteral("FACTURAS")), QStringLiteral("FACTURAS"));
-    EXPECT_EQ(sql::identifier(QStringLiteral("FACTURAS; DROP TABLE X")), QString());
+}
+
+TEST(SqlQuote, IdentifierTakesOnlyAWholeName)
+{
+    struct Case
+    {
+        const char *name;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"FACTURAS", true},
+        {"CAMBIE_ID$2", true},
+        {"FACTURAS; DROP TABLE X", false},
+        // A line break after the name must not slip through at either end.
+        {"ADMIN\n", false},
+        {"\nADMIN", false},
+        {"ADMIN\r\n", false},
+        {"1ADMIN", false},
+        {"", false},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(sql::identifier(name), c.accepted ? name : QString()) << c.name;
+    }
 }
 
 TEST(SqlStatement, FindsParametersOutsideQuotedText)

@@ -1,6 +1,7 @@
 #include "core/program.h"
 #include <gtest/gtest.h>
 
+#include "support/harness.h"
 #include "support/testdb.h"
 
 int main(int argc, char **argv)
@@ -10,5 +11,6 @@ int main(int argc, char **argv)
     KelvaroApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     kelvaro::test::isolateSettings();
+    kelvaro::test::installHarness();
     return RUN_ALL_TESTS();
 }

@@ -9,12 +9,21 @@
 #include <ostream>
 
 #include "platform/data/connection.h"
+#include "platform/types/money.h"
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
 }
+
+namespace kelvaro {
+// Readable amounts in failure messages (found by argument-dependent lookup).
+inline void PrintTo(const Money &m, std::ostream *os)
+{
+    *os << m.toPlainString().toStdString();
+}
+} // namespace kelvaro
 
 namespace kelvaro::test {
 

@@ -56,6 +56,9 @@ bool Connection::open()
                       (m_user.isEmpty() ? QStringLiteral("SYSDBA") : m_user).toLocal8Bit().constData());
     if (!m_password.isEmpty())
         dpb->insertString(st.get(), isc_dpb_password, m_password.toLocal8Bit().constData());
+    // Asked for on every attachment; the database grants it to its members only.
+    if (!m_role.isEmpty())
+        dpb->insertString(st.get(), isc_dpb_sql_role_name, m_role.toLocal8Bit().constData());
     // The password serves this attempt only; a later open needs it given again.
     m_password.clear();
     dpb->insertString(st.get(), isc_dpb_lc_ctype, "ISO8859_1");

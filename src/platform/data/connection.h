@@ -40,6 +40,10 @@ public:
     void setUserName(const QString &user) { m_user = user; }
     QString userName() const { return m_user; }
     void setPassword(const QString &password) { m_password = password; }
+    // The SQL role asked for at the next open; the database grants it only to its members (to anyone
+    // else the attachment has no role).
+    void setRoleName(const QString &role) { m_role = role; }
+    QString roleName() const { return m_role; }
 
     // Seconds a transaction waits for a row another one holds before it gives up with a conflict.
     // Defaults to the setting "SegundosEsperaBloqueo" of the program's key (5 when missing); 0 waits
@@ -94,6 +98,7 @@ private:
     QString m_database;
     QString m_user;
     QString m_password;
+    QString m_role;
     int m_lockTimeout;
     Firebird::IAttachment *m_attachment = nullptr;
     QHash<QString, std::shared_ptr<Statement>> m_prepared;

@@ -40,7 +40,9 @@ QString number(double d, int decimals)
 
 QString identifier(const QString &name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    // Anchored at both ends of the whole text: "$" alone would also accept a final line break.
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z][A-Za-z0-9_$]{0,62}")));
     return re.match(name).hasMatch() ? name : QString();
 }
 

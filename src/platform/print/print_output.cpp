@@ -108,6 +108,19 @@ void overrideInstalledPrinters(std::optional<QStringList> names, const QString &
     printerOverride() = Override{std::move(names), defaultName};
 }
 
+QSizeF printerPaperSize(const QString &printerName)
+{
+    constexpr QSizeF Letter(8.5, 11.0);
+    if (printerOverride().names)
+        return Letter;
+    const QPrinterInfo info =
+        QPrinterInfo::printerInfo(printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : printerName);
+    if (info.isNull() || !info.defaultPageSize().isValid())
+        return Letter;
+    const QSizeF size = info.defaultPageSize().size(QPageSize::Inch);
+    return size.width() > size.height() ? size.transposed() : size;
+}
+
 bool writePdf(const PageDocument &doc, const QString &fileName, const std::vector<int> &pages)
 {
     if (doc.isEmpty())

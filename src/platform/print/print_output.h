@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -16,6 +17,9 @@ namespace kelvaro::print {
 QStringList installedPrinters();
 QString defaultPrinter();
 void overrideInstalledPrinters(std::optional<QStringList> names, const QString &defaultName = QString());
+// The paper a printer uses unless told otherwise, in inches, portrait; letter when the printer is unknown
+// (or the list is a test's).
+QSizeF printerPaperSize(const QString &printerName);
 
 // Pages first..last (1-based, inclusive; clamped to the document) of a document.
 struct PageRange

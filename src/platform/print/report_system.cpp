@@ -26,6 +26,14 @@ void ReportSystem::setDefaultHooks(SetupHook setup, PreviewHook preview)
 
 bool ReportSystem::execute(const std::function<void(PageCanvas &)> &report)
 {
+    return tryExecute([&report](PageCanvas &canvas) {
+        report(canvas);
+        return true;
+    });
+}
+
+bool ReportSystem::tryExecute(const std::function<bool(PageCanvas &)> &report)
+{
     destination = defaultDestination;
     setupCancelled = false;
     if (showSetup) {
@@ -35,8 +43,11 @@ bool ReportSystem::execute(const std::function<void(PageCanvas &)> &report)
             return false;
         }
     }
+    if (beforePrint && !beforePrint(*this))
+        return false;
     PageCanvas canvas(pageSize, title);
-    report(canvas);
+    if (!report(canvas))
+        return false;
     PageDocument doc = canvas.takeDocument();
     return output(doc);
 }

@@ -70,9 +70,14 @@ public:
     // The program installs its print-options window and preview once; every report uses them unless it
     // sets hooks of its own.
     static void setDefaultHooks(SetupHook setup, PreviewHook preview);
+    // Runs after the print-options window and before the first page: the report's own set-up of
+    // printer, sheet and title. Returning false ends the run with nothing output.
+    std::function<bool(ReportSystem &)> beforePrint;
 
     // Draws the report and sends it to the destination. False when cancelled or when the output failed.
     bool execute(const std::function<void(PageCanvas &)> &report);
+    // The same for a report that may give up: when it returns false nothing is output.
+    bool tryExecute(const std::function<bool(PageCanvas &)> &report);
     // Sends pages already drawn.
     bool output(PageDocument &doc);
     // Prints pages on the chosen printer with the copies, collate, duplex and range settings.

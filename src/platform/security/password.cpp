@@ -1,17 +1,58 @@
 #include "platform/security/password.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <atomic>
+#include <openssl/evp.h>
 
 namespace kelvaro::security {
 
 namespace {
+std::atomic<long long> g_derivations{0};
+
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
-                                              32);
+    ++g_derivations;
+    const QByteArray pw = password.toUtf8();
+    QByteArray key(32, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()),
+                          reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+                          iterations, EVP_sha256(), int(key.size()),
+                          reinterpret_cast<unsigned char *>(key.data())) != 1)
+        return QByteArray();
+    return key;
+}
+
+struct Parsed
+{
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray hash;
+};
+
+bool parse(const QString &stored, Parsed &p)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256"))
+        return false;
+    bool ok = false;
+    p.iterations = parts[1].toInt(&ok);
+    if (!ok || p.iterations < 1000)
+        return false;
+    p.salt = QByteArray::fromBase64(parts[2].toLatin1());
+    p.hash = QByteArray::fromBase64(parts[3].toLatin1());
+    return !p.hash.isEmpty();
+}
+
+// Compares every byte so the time taken does not tell how much matched.
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (int i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
 }
 } // namespace
 
@@ -27,23 +68,28 @@ QString hashPassword(const QString &password, int iterations)
 
 bool verifyPassword(const QString &password, const QString &stored)
 {
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256"))
-        return false;
-    bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1000)
-        return false;
-    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
-    const QByteArray want = QByteArray::fromBase64(parts[3].toLatin1());
-    const QByteArray got = derive(password, salt, iterations);
-    if (want.size() != got.size() || want.isEmpty())
-        return false;
-    // Compare every byte so the time taken does not tell how much matched.
-    unsigned char diff = 0;
-    for (int i = 0; i < got.size(); ++i)
-        diff |= static_cast<unsigned char>(got[i] ^ want[i]);
-    return diff == 0;
+    Parsed p;
+    if (!parse(stored, p))
+        return verifyAgainstNoUser(password);
+    return sameBytes(derive(password, p.salt, p.iterations), p.hash);
+}
+
+bool verifyAgainstNoUser(const QString &password)
+{
+    static const QByteArray salt(16, '\x5a');
+    derive(password, salt, passwordIterations);
+    return false;
+}
+
+bool needsRehash(const QString &stored)
+{
+    Parsed p;
+    return parse(stored, p) && p.iterations < passwordIterations;
+}
+
+long long derivations()
+{
+    return g_derivations.load();
 }
 
 } // namespace kelvaro::security

@@ -45,8 +45,16 @@ class DataGrid : public QTableView
 {
     Q_OBJECT
 public:
+    // The editing commands a window lets its grid's menu run on it.
+    enum class EditAction { Copy = 0x1, SelectAll = 0x2, Cut = 0x4, Paste = 0x8, Delete = 0x10 };
+    Q_DECLARE_FLAGS(EditActions, EditAction)
+
     explicit DataGrid(QWidget *parent = nullptr);
     ~DataGrid() override;
+
+    // Copy and select all, unless the window says otherwise.
+    void setAllowedActions(EditActions actions) { m_allowed = actions; }
+    EditActions allowedActions() const { return m_allowed; }
 
     void setSourceModel(QAbstractItemModel *model);
     QAbstractItemModel *sourceModel() const;
@@ -85,6 +93,9 @@ private:
     mutable bool m_sumsValid = false;
     QString m_typed;
     QDateTime m_lastKey;
+    EditActions m_allowed = EditActions(EditAction::Copy) | EditAction::SelectAll;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(DataGrid::EditActions)
 
 } // namespace kelvaro::ui

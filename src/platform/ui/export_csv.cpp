@@ -1,10 +1,26 @@
 #include "platform/ui/grid_export.h"
 
+#include <QRegularExpression>
+
 namespace kelvaro::ui {
 
 namespace {
-QString csvField(const QString &s)
+// A spreadsheet runs a cell that begins with = + - @ (or a tab or a carriage return) as a formula: such a
+// text is written with an apostrophe in front, which makes it text. Plain numbers ("-12.50") stay
+// numbers.
+QString neutralised(const QString &s)
 {
+    static const QString starters = QStringLiteral("=+-@\t\r");
+    static const QRegularExpression number(
+        QRegularExpression::anchoredPattern(QStringLiteral("[-+]?[0-9][0-9.,]*")));
+    if (s.isEmpty() || !starters.contains(s.front()) || number.match(s).hasMatch())
+        return s;
+    return QLatin1Char('\'') + s;
+}
+
+QString csvField(const QString &text)
+{
+    const QString s = neutralised(text);
     if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')) &&
         !s.contains(QLatin1Char('\r')))
         return s;

@@ -24,6 +24,32 @@ std::vector<int> visibleColumns(const QTableView *view)
     return cols;
 }
 
+// The rows and the visible columns that hold a selected cell, in screen order: whole rows when rows are
+// selected, only the chosen columns when columns or cells are.
+struct Area
+{
+    std::vector<int> rows;
+    std::vector<int> cols;
+};
+
+Area selectedArea(const QTableView *view)
+{
+    Area a;
+    const QItemSelectionModel *sel = view->selectionModel();
+    if (!sel || !sel->hasSelection())
+        return a;
+    std::set<int> rows, cols;
+    for (const QModelIndex &i : sel->selectedIndexes()) {
+        rows.insert(i.row());
+        cols.insert(i.column());
+    }
+    a.rows.assign(rows.begin(), rows.end());
+    for (int c : visibleColumns(view))
+        if (cols.count(c))
+            a.cols.push_back(c);
+    return a;
+}
+
 void fetchAll(QAbstractItemModel *model)
 {
     while (model->canFetchMore(QModelIndex()))
@@ -85,7 +111,9 @@ GridTable gridTable(QTableView *view, bool selectionOnly)
     QAbstractItemModel *model = view->model();
     if (!model)
         return t;
-    const std::vector<int> cols = visibleColumns(view);
+    const bool selection = selectionOnly && view->selectionModel() && view->selectionModel()->hasSelection();
+    const Area area = selection ? selectedArea(view) : Area();
+    const std::vector<int> cols = selection ? area.cols : visibleColumns(view);
     for (int c : cols) {
         GridTable::Column col;
         col.title = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -98,12 +126,8 @@ GridTable gridTable(QTableView *view, bool selectionOnly)
     }
 
     std::vector<int> rows;
-    const QItemSelectionModel *sel = view->selectionModel();
-    if (selectionOnly && sel && sel->hasSelection()) {
-        std::set<int> chosen;
-        for (const QModelIndex &i : sel->selectedIndexes())
-            chosen.insert(i.row());
-        rows.assign(chosen.begin(), chosen.end());
+    if (selection) {
+        rows = area.rows;
     } else {
         fetchAll(model);
         for (int r = 0; r < model->rowCount(); ++r)
@@ -132,20 +156,14 @@ GridTable gridTable(QTableView *view, bool selectionOnly)
 
 QString selectionText(QTableView *view)
 {
-    const QItemSelectionModel *sel = view->selectionModel();
-    if (!sel || !sel->hasSelection() || !view->model())
+    if (!view->model())
         return QString();
-    std::set<int> rows, selectedCols;
-    for (const QModelIndex &i : sel->selectedIndexes()) {
-        rows.insert(i.row());
-        selectedCols.insert(i.column());
-    }
+    const Area area = selectedArea(view);
     QStringList lines;
-    for (int r : rows) {
+    for (int r : area.rows) {
         QStringList cells;
-        for (int c : visibleColumns(view))
-            if (selectedCols.count(c))
-                cells << view->model()->index(r, c).data(Qt::DisplayRole).toString();
+        for (int c : area.cols)
+            cells << view->model()->index(r, c).data(Qt::DisplayRole).toString();
         lines << cells.join(QLatin1Char('\t'));
     }
     return lines.join(QLatin1Char('\n'));

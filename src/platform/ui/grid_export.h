@@ -32,8 +32,9 @@ struct GridTable
     std::vector<QStringList> lines() const;
 };
 
-// The whole grid (every row, fetching what is still in the database), or only the selected rows when
-// selectionOnly is set and there is a selection.
+// The whole grid (every row, fetching what is still in the database), or only what is selected when
+// selectionOnly is set and there is a selection: the selected rows, and of them only the selected
+// columns when columns or cells (not whole rows) are selected.
 GridTable gridTable(QTableView *view, bool selectionOnly);
 
 // The selected cells as tab-separated lines, for the clipboard.

@@ -6,6 +6,7 @@
 
 #include "platform/data/dberror.h"
 #include "platform/types/clock.h"
+#include "platform/ui/data_grid.h"
 #include "platform/ui/grid_export.h"
 #include "platform/ui/modal.h"
 
@@ -59,10 +60,20 @@ QTableView *GridPopupMenu::activeGrid() const
     return m_window ? qobject_cast<QTableView *>(m_window->focusWidget()) : nullptr;
 }
 
+namespace {
+// What the window lets the menu do on the grid; a table that is not one of our grids sets nothing and
+// allows the two commands every list has.
+bool allowed(const QTableView *grid, DataGrid::EditAction action)
+{
+    const auto *g = qobject_cast<const DataGrid *>(grid);
+    return !g || g->allowedActions().testFlag(action);
+}
+} // namespace
+
 void GridPopupMenu::ppmCopyClick()
 {
     QTableView *grid = activeGrid();
-    if (!grid)
+    if (!grid || !allowed(grid, DataGrid::EditAction::Copy))
         return;
     const QString text = selectionText(grid);
     if (!text.isEmpty())
@@ -71,8 +82,14 @@ void GridPopupMenu::ppmCopyClick()
 
 void GridPopupMenu::ppmSelectAllClick()
 {
-    if (QTableView *grid = activeGrid())
-        grid->selectAll();
+    QTableView *grid = activeGrid();
+    if (!grid || !allowed(grid, DataGrid::EditAction::SelectAll))
+        return;
+    // A grid that takes one row or cell at a time cannot select them all.
+    if (grid->selectionMode() == QAbstractItemView::SingleSelection ||
+        grid->selectionMode() == QAbstractItemView::NoSelection)
+        return;
+    grid->selectAll();
 }
 
 void GridPopupMenu::ppmPreviewClick()

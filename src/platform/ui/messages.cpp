@@ -16,6 +16,7 @@ struct State
     std::deque<QMessageBox::StandardButton> buttons;
     std::deque<std::optional<QString>> inputs;
     std::vector<Messages::Shown> shown;
+    QStringList unanswered; // questions and prompts shown with no answer queued
     std::function<void(const Messages::Shown &)> observer;
     QPointer<QWidget> parent;
 };
@@ -42,10 +43,9 @@ void record(Messages::Kind kind, const QString &title, const QString &text)
 
 void plainBox(Messages::Kind kind, QMessageBox::Icon icon, const QString &text, const QString &title)
 {
+    // A plain box has only OK: it takes no scripted answer.
     if (state().scripted) {
         record(kind, title, text);
-        if (!state().buttons.empty())
-            state().buttons.pop_front();
         return;
     }
     QMessageBox box(icon, appTitle(title), text, QMessageBox::Ok, state().parent);
@@ -113,8 +113,10 @@ QMessageBox::StandardButton Messages::ask(const QString &text, QMessageBox::Stan
     auto &s = state();
     if (s.scripted) {
         record(Kind::Question, title, text);
-        if (s.buttons.empty())
+        if (s.buttons.empty()) {
+            s.unanswered << QStringLiteral("pregunta sin respuesta: ") + text;
             return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : defaultButton;
+        }
         auto b = s.buttons.front();
         s.buttons.pop_front();
         return b;
@@ -134,6 +136,8 @@ std::optional<QString> Messages::input(const QString &title, const QString &labe
         if (!s.inputs.empty()) {
             v = std::move(s.inputs.front());
             s.inputs.pop_front();
+        } else {
+            s.unanswered << QStringLiteral("entrada sin respuesta: ") + label;
         }
         return v;
     }
@@ -152,6 +156,7 @@ void Messages::startScripted()
     s.buttons.clear();
     s.inputs.clear();
     s.shown.clear();
+    s.unanswered.clear();
     s.observer = nullptr;
 }
 
@@ -189,9 +194,41 @@ QStringList Messages::shownTexts()
     return l;
 }
 
+bool Messages::take(const QString &text)
+{
+    auto &shown = state().shown;
+    for (auto it = shown.begin(); it != shown.end(); ++it) {
+        if (it->text == text) {
+            shown.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList Messages::takeShownTexts()
+{
+    const QStringList texts = shownTexts();
+    state().shown.clear();
+    return texts;
+}
+
 void Messages::clearShown()
 {
     state().shown.clear();
+}
+
+QStringList Messages::leftovers()
+{
+    const auto &s = state();
+    QStringList out = s.unanswered;
+    for (const auto &m : s.shown)
+        out << QStringLiteral("mensaje no esperado: ") + m.text;
+    for (auto b : s.buttons)
+        out << QStringLiteral("respuesta sin usar: botón %1").arg(int(b));
+    for (const auto &i : s.inputs)
+        out << QStringLiteral("respuesta sin usar: entrada ") + i.value_or(QStringLiteral("(cancelar)"));
+    return out;
 }
 
 void Messages::setObserver(std::function<void(const Shown &)> f)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <deque>
 #include <functional>
 
@@ -15,6 +16,9 @@ public:
     static int exec(QDialog *dialog);
     static void answer(Handler h);
     static void clear();
+    // What a test left behind: dialogs opened with no handler queued (they were rejected), and
+    // handlers never used. clear() forgets both.
+    static QStringList leftovers();
 };
 
 } // namespace kelvaro::ui

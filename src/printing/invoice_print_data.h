@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "printing/print_data.h"
+
+namespace kelvaro::data {
+class Connection;
+}
+
+namespace kelvaro::printing {
+
+// The print data of a sales invoice: the rows of impr_factura(id, 'S' in its currency | 'N' in pesos),
+// ordered as "ORDENAR ITEMS POR CODIGO DE ARTICULO" says (`orden`), with the computed columns of
+// addInvoiceComputedColumns(). Nullopt when the database refused (its error handler has told the user).
+std::optional<PrintData> loadInvoicePrintData(data::Connection &db, qint64 idFactura, bool extranjera,
+                                              const QString &orden, bool descuentosAdicionales);
+
+// Adds to every row, in four-decimal fixed point:
+// - per row: CONSUMOUNIT (consumption tax per unit), NETOMASIVA and NETOMASIMPTOS (net price plus the
+//   VAT, or all the taxes, per unit), SUBTOTITLSINDTO (line subtotal before its discounts), VOLUMEN
+//   (CANT x ANCHO x ALTO x LARGO / 1,000,000), TOTALSINCONS (SUBTOTAL - TOTCONSUMO), TOTALSINEXTRA
+//   (TOTALFAC - EXTRA), PEDIDO6 (the last six characters of PEDIDO);
+// - sums over the rows: SUMDTOIT (DTOITMONTO x CANT), SUMCANT, SUMPESO, SUMALTER, SUMPRINC, SUMVOLUMEN,
+//   SUMDTOIT1M..SUMDTOIT3M;
+// - SUBTOTALNETO = SUBTOTAL - DTOMONTO + ADICIONAL, less the item discounts when the lines carry the three
+//   further ones (`descuentosAdicionales`), and SUBTMASDTO = SUBTOTAL - DTOMONTO + ADICIONAL + SUMDTOIT.
+void addInvoiceComputedColumns(PrintData &data, bool descuentosAdicionales);
+
+} // namespace kelvaro::printing

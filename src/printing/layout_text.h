@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "platform/types/money.h"
+
+namespace kelvaro::printing {
+
+struct LayoutItem;
+
+// The part of a text that a layout item prints, by its length (DAFO_LONG), first character (DAFO_INI),
+// word rule (DAFO_CORTARPALABRAS) and widening (DAFO_JUSTIFICA 'A'). Empty when the item has no length.
+QString layoutText(const QString &text, const LayoutItem &item);
+// The plain cut some windows use: DAFO_LONG characters from DAFO_INI, no word rule, no widening.
+QString plainLayoutText(const QString &text, const LayoutItem &item);
+
+// Decimals of a number from its format text: the integer it holds, else 2.
+int layoutDecimals(const QString &format);
+
+// A value text of a numeric column as an amount: nullopt for an empty value (nothing to print);
+// `ok` false when the text is not a number.
+std::optional<Money> layoutAmount(const QVariant &value, bool *ok);
+
+} // namespace kelvaro::printing
