@@ -465,7 +465,7 @@ void Tfprincipal::BitBtn14Click()
     const QString ubicacion = kelvaro::core::companyLocation(servidor, separador, compania);
     kelvaro::data::Connection nuevaGeneral(QStringLiteral("ConGeneral"));
     {
-        const kelvaro::data::ScopedErrorHandler callado([](const kelvaro::data::DbError &) {});
+        const kelvaro::data::ErrorCapture callado;
         if (!kelvaro::core::openAsUser(nuevaGeneral, general, general, u, clave)) {
             rechazar(QStringLiteral("Usuario o contraseña incorrecta."));
             return;

@@ -111,7 +111,7 @@ std::optional<Money> layoutAmount(const QVariant &value, bool *ok)
         return std::nullopt;
     std::optional<Money> m = Money::parse(text);
     if (!m) {
-        // Numeric columns may reach us in exponent notation ("1e+05") from the database driver.
+        // A number a procedure composed as text may come in exponent notation ("1e+05").
         bool isNumber = false;
         const double d = QLocale::c().toDouble(text, &isNumber);
         if (isNumber && std::isfinite(d) && std::abs(d) < 9.0e14)

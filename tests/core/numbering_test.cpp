@@ -205,7 +205,7 @@ TEST_F(Numbering, TypedInvoiceNumberTypedTwiceIsTaken)
     QLineEdit campo(QStringLiteral("000123"));
     ui::Messages::answerButton(QMessageBox::No);
     EXPECT_FALSE(modulo->valide_numero(31, QStringLiteral("PT"), &campo, QStringLiteral("00000124")));
-    EXPECT_EQ(ui::Messages::shownTexts(),
+    EXPECT_EQ(ui::Messages::takeShownTexts(),
               QStringList{QStringLiteral("Documento 000123 previamente registrado. Consultar?")});
 
     data::ErrorCapture capture;

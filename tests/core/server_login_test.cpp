@@ -9,6 +9,7 @@
 #include "core/user_login.h"
 #include "error_dialog.h"
 #include "platform/data/dberror.h"
+#include "platform/data/transaction.h"
 #include "platform/settings/appsettings.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -195,33 +196,29 @@ TEST_F(ServerLogin, OnlyAdministratorsChangeUsersCompaniesAndRights)
         {"give himself a price list", false,
          "INSERT INTO LISTAPRE_USUARIOS (LIPR_COD, USER_COD) VALUES (1, 'CAJERO')"},
     };
-    std::vector<data::DbError> errores;
-    {
-        const data::ScopedErrorHandler captura([&](const data::DbError &e) { errores.push_back(e); });
-        for (const char *rol : {"", core::adminRole}) {
-            data::Connection g(QStringLiteral("herramienta")), c(QStringLiteral("herramienta"));
-            ASSERT_TRUE(abrir(g, general, QStringLiteral("CAJERO"), claveCajero, QString::fromLatin1(rol)));
-            ASSERT_TRUE(abrir(c, empresa, QStringLiteral("CAJERO"), claveCajero, QString::fromLatin1(rol)));
-            EXPECT_EQ(g.scalar(QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE")).toString().trimmed(),
-                      QStringLiteral("NONE"));
-            for (const Case &k : cases) {
-                SCOPED_TRACE(std::string(k.name) + (*rol ? " asking for the role" : ""));
-                errores.clear();
-                EXPECT_FALSE((k.enLaGeneral ? g : c).exec(QString::fromLatin1(k.sql)));
-                ASSERT_EQ(errores.size(), 1u);
-                EXPECT_TRUE(errores[0].message.contains(QStringLiteral("no permission")))
-                    << errores[0].message.toStdString();
-            }
-            errores.clear();
-            // What he needs stays his: the names and companies for the login, his own day of connection.
-            EXPECT_EQ(g.scalar(QStringLiteral("SELECT USUA_NOMBRE FROM USUARIO WHERE USUA_COD = 'ADMIN'"))
-                          .toString(),
-                      QStringLiteral("Administrador"));
-            EXPECT_TRUE(
-                g.exec(QStringLiteral("UPDATE USUARIO SET FECCON = CURRENT_DATE WHERE USUA_COD = 'CAJERO'")));
-            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ACCESO_USUARIO")).toInt(), 0);
-            EXPECT_TRUE(errores.empty()) << errores.front().message.toStdString();
+    for (const char *rol : {"", core::adminRole}) {
+        data::Connection g(QStringLiteral("herramienta")), c(QStringLiteral("herramienta"));
+        ASSERT_TRUE(abrir(g, general, QStringLiteral("CAJERO"), claveCajero, QString::fromLatin1(rol)));
+        ASSERT_TRUE(abrir(c, empresa, QStringLiteral("CAJERO"), claveCajero, QString::fromLatin1(rol)));
+        EXPECT_EQ(g.scalar(QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE")).toString().trimmed(),
+                  QStringLiteral("NONE"));
+        for (const Case &k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (*rol ? " asking for the role" : ""));
+            const data::ErrorCapture errores;
+            EXPECT_FALSE((k.enLaGeneral ? g : c).exec(QString::fromLatin1(k.sql)));
+            ASSERT_EQ(errores.errors().size(), 1);
+            EXPECT_TRUE(errores.errors()[0].message.contains(QStringLiteral("no permission")))
+                << errores.errors()[0].message.toStdString();
         }
+        const data::ErrorCapture errores;
+        // What he needs stays his: the names and companies for the login, his own day of connection.
+        EXPECT_EQ(
+            g.scalar(QStringLiteral("SELECT USUA_NOMBRE FROM USUARIO WHERE USUA_COD = 'ADMIN'")).toString(),
+            QStringLiteral("Administrador"));
+        EXPECT_TRUE(
+            g.exec(QStringLiteral("UPDATE USUARIO SET FECCON = CURRENT_DATE WHERE USUA_COD = 'CAJERO'")));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ACCESO_USUARIO")).toInt(), 0);
+        EXPECT_TRUE(errores.errors().isEmpty()) << errores.errors().front().message.toStdString();
     }
 
     // The program's administrator, through the program, may do each of them.
@@ -253,8 +250,11 @@ TEST_F(ServerLogin, AnOrdinaryUserWorksThroughTheProgram)
     EXPECT_EQ(fdm->Kelvaro->scalar(QStringLiteral("SELECT AUDI_COD || '/' || AUDI_USUARIO FROM AUDITORIA"))
                   .toString(),
               QStringLiteral("CAJERO/CAJERO"));
-    EXPECT_FALSE(
-        fdm->Kelvaro->scalar(QStringLiteral("SELECT NUMERO FROM TOME_NUMERO(31, 'FV', '', 8)")).isNull());
+    QString numero;
+    EXPECT_TRUE(data::runUnit(*fdm->Kelvaro, [&](data::Transaction &tx) {
+        numero = Tfdm::tome_numero(tx, 31, QStringLiteral("FV"), QString());
+        return !numero.isEmpty();
+    }));
     auto texto = test::watchDialog();
     EXPECT_FALSE(fdm->Kelvaro->exec(QStringLiteral("EXECUTE PROCEDURE TOME_NUMERO(31, 'NOHAY', '', 8)")));
     EXPECT_TRUE(

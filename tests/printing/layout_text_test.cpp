@@ -85,7 +85,8 @@ TEST(LayoutText, DecimalsAndAmounts)
     EXPECT_TRUE(ok);
     EXPECT_EQ(*layoutAmount(QStringLiteral("912345678901.2345"), &ok), Money::fromRaw(9123456789012345));
     EXPECT_EQ(*layoutAmount(QVariant(qlonglong(-7)), &ok), Money::fromInt(-7));
-    EXPECT_EQ(*layoutAmount(QStringLiteral("1e+05"), &ok), Money::fromInt(100000)); // as the driver gives it
+    EXPECT_EQ(*layoutAmount(QStringLiteral("1e+05"), &ok),
+              Money::fromInt(100000)); // text in exponent notation
     EXPECT_TRUE(ok);
     layoutAmount(QStringLiteral("12a"), &ok);
     EXPECT_FALSE(ok);
