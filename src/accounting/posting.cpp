@@ -4,6 +4,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/lookup.h"
 #include "platform/data/sqlquote.h"
+#include "platform/data/transaction.h"
 
 namespace kelvaro::accounting {
 
@@ -102,15 +103,15 @@ QString llamada(const char *procedimiento, std::initializer_list<qint64> argumen
         .arg(sql::identifier(QLatin1String(procedimiento)), numeros.join(QLatin1Char(',')));
 }
 
-// Every error a procedure left for the document, each as its code, a colon, its text and a blank.
-QString lista_errores(data::Dataset &errores, int tipo, qint64 id, bool niif_propio)
+// Every error a procedure left for the document, each as its code, a colon, its text and a blank. Read in
+// the unit that wrote them.
+QString lista_errores(data::Transaction &tx, data::Dataset &errores, int tipo, qint64 id, bool niif_propio)
 {
     QString texto = encabezado_errores(niif_propio);
     if (data::lookup(&errores,
                      QStringLiteral("select erro_codigo, erro_cadena from errores where erro_tipodoc = :tipo "
                                     "and erro_iddoc = :id order by erro_id"),
-                     {{QStringLiteral("tipo"), tipo}, {QStringLiteral("id"), id}})) {
-        errores.fetchAll();
+                     {{QStringLiteral("tipo"), tipo}, {QStringLiteral("id"), id}}, tx)) {
         for (int r = 0; r < errores.recordCount(); ++r)
             texto += errores.value(r, 0).toString() + QLatin1Char(':') + errores.value(r, 1).toString() +
                      QLatin1Char(' ');
@@ -119,33 +120,37 @@ QString lista_errores(data::Dataset &errores, int tipo, qint64 id, bool niif_pro
     return texto;
 }
 
-} // namespace
-
-ResultadoContable contabilice(data::Dataset &posting, data::Dataset &errores, data::Dataset &errores_niif,
-                              const MetodoContable &m, qint64 id, qint64 interfaz, const QDate &fecha,
-                              const std::function<int()> &ano_niif)
+// Reads the one row of a posting procedure, which writes: inside the unit.
+bool corra(data::Transaction &tx, data::Dataset &posting, const QString &llamada_)
 {
-    ResultadoContable r;
     posting.close();
     posting.clearParams();
-    posting.setCommandText(llamada(m.procedimiento, {id, interfaz}));
-    if (!posting.open() || posting.isEmpty()) {
+    posting.setCommandText(llamada_);
+    return posting.open(tx) && !posting.isEmpty();
+}
+
+} // namespace
+
+ResultadoContable contabilice(data::Transaction &tx, data::Dataset &posting, data::Dataset &errores,
+                              data::Dataset &errores_niif, const MetodoContable &m, qint64 id,
+                              qint64 interfaz, const QDate &fecha, const std::function<int()> &ano_niif)
+{
+    ResultadoContable r;
+    if (!corra(tx, posting, llamada(m.procedimiento, {id, interfaz}))) {
         posting.close();
         return r;
     }
     r.idcnt = posting.value(0, 2).toLongLong();
     QString revisar = posting.value(0, 1).toString();
     if (posting.value(0, 0).toInt() > 0) {
-        r.mensaje = lista_errores(errores, m.errores, id, false);
+        r.mensaje = lista_errores(tx, errores, m.errores, id, false);
     } else if (m.procedimiento_niif && fecha.year() >= ano_niif()) {
         r.niif = true;
-        posting.close();
-        posting.setCommandText(llamada(m.procedimiento_niif, {id, interfaz, r.idcnt}));
         revisar.clear();
-        if (posting.open() && !posting.isEmpty()) {
+        if (corra(tx, posting, llamada(m.procedimiento_niif, {id, interfaz, r.idcnt}))) {
             revisar = posting.value(0, 1).toString();
             if (posting.value(0, 0).toInt() > 0)
-                r.mensaje = lista_errores(errores_niif, m.errores_niif, id, m.encabezado_niif);
+                r.mensaje = lista_errores(tx, errores_niif, m.errores_niif, id, m.encabezado_niif);
         }
     }
     posting.close();
@@ -153,12 +158,23 @@ ResultadoContable contabilice(data::Dataset &posting, data::Dataset &errores, da
     return r;
 }
 
-qint64 contabilice_pendiente(data::Connection &conexion, qint64 idcnt)
+qint64 contabilice_pendiente(data::Transaction &tx, qint64 idcnt)
 {
     bool ok = false;
-    const QVariant consec = conexion.scalar(QStringLiteral("EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(:idcnt)"),
-                                            {{QStringLiteral("idcnt"), idcnt}}, &ok);
+    const QVariant consec =
+        tx.connection()->scalar(QStringLiteral("EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(:idcnt)"),
+                                {{QStringLiteral("idcnt"), idcnt}}, &ok, &tx);
     return ok ? consec.toLongLong() : 0;
+}
+
+qint64 contabilice_pendiente(data::Connection &conexion, qint64 idcnt)
+{
+    qint64 consec = 0;
+    data::runUnit(conexion, [&](data::Transaction &tx) {
+        consec = contabilice_pendiente(tx, idcnt);
+        return consec != 0;
+    });
+    return consec;
 }
 
 } // namespace kelvaro::accounting

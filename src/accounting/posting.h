@@ -9,6 +9,7 @@
 namespace kelvaro::data {
 class Connection;
 class Dataset;
+class Transaction;
 } // namespace kelvaro::data
 
 namespace kelvaro::accounting {
@@ -56,24 +57,29 @@ struct ResultadoContable
     bool revisar = false; // the user must review the proposal
     bool niif = false;    // the NIIF twin was run
     QString mensaje;      // the errors, as one message; empty when there were none
+    QString aviso;        // why the document was not posted at all, when it is worth a warning
 };
 
 // The heading of the error message of a posting.
 QString encabezado_errores(bool niif_propio);
 
-// Posts one document: runs the method's procedure on `posting` ("select * from procedure(id,
-// interface)"), lists the errors it left through `errores`, and, when the local posting had none and the
-// year of `fecha` is at least the NIIF opening year, runs the NIIF twin on the same pending posting and
-// lists its errors through `errores_niif`. `ano_niif` is asked only then (it may throw ErrorContable).
-// Shows nothing: the caller shows `mensaje`. The datasets must be on the connection of the caller's unit
-// of work.
-ResultadoContable contabilice(data::Dataset &posting, data::Dataset &errores, data::Dataset &errores_niif,
-                              const MetodoContable &m, qint64 id, qint64 interfaz, const QDate &fecha,
-                              const std::function<int()> &ano_niif);
+// Posts one document inside the caller's unit of work: runs the method's procedure on `posting`
+// ("select * from procedure(id, interface)"), lists the errors it left through `errores`, and, when the
+// local posting had none and the year of `fecha` is at least the NIIF opening year, runs the NIIF twin on
+// the same pending posting and lists its errors through `errores_niif`. `ano_niif` is asked only then
+// (it may throw ErrorContable; the unit is then rolled back by whoever unwinds it). The procedures write,
+// so they run in the unit: the document, its posting and its errors are stored together or not at all.
+// Shows nothing: the caller shows `mensaje` once the unit has ended. The datasets must be on the unit's
+// connection.
+ResultadoContable contabilice(data::Transaction &tx, data::Dataset &posting, data::Dataset &errores,
+                              data::Dataset &errores_niif, const MetodoContable &m, qint64 id,
+                              qint64 interfaz, const QDate &fecha, const std::function<int()> &ano_niif);
 
-// Turns a reviewed pending posting into its voucher (CONTABILIZA_PENDIENTE): the voucher's id, or 0 when
-// the database refused (a voucher that does not balance, an account that takes no postings...), which
-// has gone to the error handler.
+// Turns a reviewed pending posting into its voucher (CONTABILIZA_PENDIENTE) inside the caller's unit: the
+// voucher's id, or 0 when the database refused (a voucher that does not balance, an account that takes no
+// postings...), which fails the unit and reaches the error handler when it ends.
+qint64 contabilice_pendiente(data::Transaction &tx, qint64 idcnt);
+// The same in a unit of its own.
 qint64 contabilice_pendiente(data::Connection &conexion, qint64 idcnt);
 
 } // namespace kelvaro::accounting

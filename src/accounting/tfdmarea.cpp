@@ -1,11 +1,13 @@
 #include "accounting/tfdmarea.h"
 
+#include <QScopeGuard>
 #include <memory>
 
 #include "accounting/tfpreginterfaz.h"
 #include "core/tfdm.h"
 #include "platform/data/connection.h"
 #include "platform/data/lookup.h"
+#include "platform/data/transaction.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 
@@ -37,9 +39,9 @@ Dataset *TfdmArea::crear(const char *nombre, const QString &sql)
     return crear_dataset(this, nombre, sql);
 }
 
-Connection *TfdmArea::conexion_o_compania(Connection *conexion)
+Connection *TfdmArea::compania()
 {
-    return conexion ? conexion : (fdm ? fdm->Kelvaro : nullptr);
+    return fdm ? fdm->Kelvaro : nullptr;
 }
 
 qint64 TfdmArea::abre_interfaz(int tido, const QString &prefijo, bool elegir)
@@ -63,7 +65,7 @@ qint64 TfdmArea::elija_interfaz(Dataset *interfaces, const QString &sql, const Q
                                 const QString &sin_interfaz, bool elegir)
 {
     interfaces->close();
-    interfaces->setConnection(conexion_o_compania(nullptr));
+    interfaces->setConnection(compania());
     interfaces->setPacketRecords(0);
     qint64 id = 0;
     if (!kelvaro::data::lookup(interfaces, sql, params)) {
@@ -82,18 +84,20 @@ qint64 TfdmArea::elija_interfaz(Dataset *interfaces, const QString &sql, const Q
     return id;
 }
 
-qint64 TfdmArea::contabilice(const char *metodo, qint64 id, qint64 interfaz, const QDate &fecha,
-                             Connection *conexion)
+accounting::ResultadoContable TfdmArea::contabilice(kelvaro::data::Transaction &tx, const char *metodo,
+                                                    qint64 id, qint64 interfaz, const QDate &fecha)
 {
     const accounting::MetodoContable *m = accounting::metodo_contable(m_area, QLatin1String(metodo));
     Q_ASSERT(m);
-    Connection *c = conexion_o_compania(conexion);
+    Connection *c = tx.connection();
     auto *posting = findChild<Dataset *>(QString::fromLatin1(m->dataset), Qt::FindDirectChildrenOnly);
     Dataset *errores = m_erroresPropios ? CBorrar : fdm->CBorrar;
     posting->setConnection(c);
     errores->setConnection(c);
-    // The NIIF errors come through the main module's scratch dataset.
+    // The NIIF errors come through the main module's scratch dataset, which goes back to the company
+    // connection however the posting ends (the NIIF year may throw).
     fdm->CBorrar->setConnection(c);
+    const auto deVuelta = qScopeGuard([] { fdm->CBorrar->setConnection(fdm->Kelvaro); });
     const auto ano_niif = [] {
         return accounting::entero_configuracion(
             fdm->configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"),
@@ -101,17 +105,45 @@ qint64 TfdmArea::contabilice(const char *metodo, qint64 id, qint64 interfaz, con
             QStringLiteral("CONTABILIDAD-GENERAL-ANO BALANCE DE APERTURA NIIF"));
     };
     const accounting::ResultadoContable r =
-        accounting::contabilice(*posting, *errores, *fdm->CBorrar, *m, id, interfaz, fecha, ano_niif);
-    fdm->CBorrar->setConnection(fdm->Kelvaro);
+        accounting::contabilice(tx, *posting, *errores, *fdm->CBorrar, *m, id, interfaz, fecha, ano_niif);
     fdm->revisar_contabilizacion = r.revisar;
+    return r;
+}
+
+qint64 TfdmArea::en_unidad_propia(
+    const std::function<accounting::ResultadoContable(kelvaro::data::Transaction &)> &posting)
+{
+    accounting::ResultadoContable r;
+    const bool guardado = kelvaro::data::runUnit(*compania(), [&](kelvaro::data::Transaction &tx) {
+        r = posting(tx);
+        return true;
+    });
+    if (!guardado) {
+        // Nothing of it was stored: no pending posting to review, and no errors of it to list.
+        r = {};
+        fdm->revisar_contabilizacion = false;
+    }
+    muestre(r);
+    return r.idcnt;
+}
+
+qint64 TfdmArea::contabilice(const char *metodo, qint64 id, qint64 interfaz, const QDate &fecha)
+{
+    return en_unidad_propia(
+        [&](kelvaro::data::Transaction &tx) { return contabilice(tx, metodo, id, interfaz, fecha); });
+}
+
+void TfdmArea::muestre(const accounting::ResultadoContable &r)
+{
+    if (!r.aviso.isEmpty())
+        Messages::warning(r.aviso);
     if (!r.mensaje.isEmpty())
         Messages::error(r.mensaje);
-    return r.idcnt;
 }
 
 void TfdmArea::nombre_copia(int tido, qint64 id, QString &nombre)
 {
-    QNrocopia->setConnection(conexion_o_compania(nullptr));
+    QNrocopia->setConnection(compania());
     nombre = kelvaro::data::lookup(QNrocopia, QStringLiteral("SELECT * FROM NRO_COPIA(:tido, :id)"),
                                    {{QStringLiteral("tido"), tido}, {QStringLiteral("id"), id}})
                  ? QNrocopia->value(0, 0).toString()

@@ -3,6 +3,7 @@
 #include "core/tfdm.h"
 #include "platform/data/connection.h"
 #include "platform/data/lookup.h"
+#include "platform/data/transaction.h"
 #include "platform/ui/messages.h"
 
 using kelvaro::Money;
@@ -30,23 +31,33 @@ Tfdmcja::~Tfdmcja()
         fdmcja = nullptr;
 }
 
-qint64 Tfdmcja::contabilice_recicaja(qint64 id, const QString &prefijo, const QDate &fecha,
-                                     Connection *conexion)
+kelvaro::accounting::ResultadoContable Tfdmcja::contabilice_recicaja(kelvaro::data::Transaction &tx,
+                                                                     qint64 id, const QString &prefijo,
+                                                                     const QDate &fecha)
 {
+    bool ok = false;
     const qint64 interfaz =
-        conexion_o_compania(conexion)
+        tx.connection()
             ->scalar(
                 QStringLiteral("select min(incj_id) from interfaz_caja where tido_cod = 61 and pref_pre = "
                                ":prefijo"),
-                {{QStringLiteral("prefijo"), prefijo}})
+                {{QStringLiteral("prefijo"), prefijo}}, &ok, &tx)
             .toLongLong();
+    if (!ok)
+        return {};
     if (interfaz == 0) {
-        kelvaro::ui::Messages::warning(
-            QStringLiteral("Interfaz de recibo no encontrada. No se contabilizará el recibo."));
         fdm->revisar_contabilizacion = false;
-        return 0;
+        kelvaro::accounting::ResultadoContable r;
+        r.aviso = QStringLiteral("Interfaz de recibo no encontrada. No se contabilizará el recibo.");
+        return r;
     }
-    return contabilice("contabilice_recicaja", id, interfaz, fecha, conexion);
+    return contabilice(tx, "contabilice_recicaja", id, interfaz, fecha);
+}
+
+qint64 Tfdmcja::contabilice_recicaja(qint64 id, const QString &prefijo, const QDate &fecha)
+{
+    return en_unidad_propia(
+        [&](kelvaro::data::Transaction &tx) { return contabilice_recicaja(tx, id, prefijo, fecha); });
 }
 
 Money Tfdmcja::efectivo_caja(int caja, Money monto, const QDate &fecha)

@@ -35,8 +35,9 @@ public:
     TFDM_CONTABILICE(contabilice_consignatj)
     // A cash receipt posted with the lowest interface of its prefix, without asking: "Interfaz de recibo
     // no encontrada. No se contabilizará el recibo." and 0 when the prefix has none.
-    qint64 contabilice_recicaja(qint64 id, const QString &prefijo, const QDate &fecha,
-                                Connection *conexion = nullptr);
+    kelvaro::accounting::ResultadoContable contabilice_recicaja(kelvaro::data::Transaction &tx, qint64 id,
+                                                                const QString &prefijo, const QDate &fecha);
+    qint64 contabilice_recicaja(qint64 id, const QString &prefijo, const QDate &fecha);
 
     // The cash of a register at the end of a date; monto itself when the database gives no balance. With
     // CAJA / EGRESOS "VALIDAR EFECTIVO EN CAJA" = "SI" a balance below monto is told to the user.

@@ -1,7 +1,9 @@
 #include "accounting/tfdmfact.h"
 
 #include "core/tfdm.h"
+#include "platform/data/connection.h"
 #include "platform/data/lookup.h"
+#include "platform/data/transaction.h"
 
 using kelvaro::Money;
 
@@ -15,7 +17,7 @@ Tfdmfact::Tfdmfact(QObject *parent)
     TFacturadetalle =
         crear("TFacturadetalle", QStringLiteral("SELECT * FROM FACTURAS_DETALLE WHERE FACT_ID = :FACT_ID"));
     TFactpago =
-        crear("TFactpago", QStringLiteral("SELECT * FROM FACTURAS_CONTADO_PAGO WHERE FACT_ID = :FACT_ID"));
+        crear("TFactpago", QStringLiteral("SELECT * FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = :FACT_ID"));
     TDevolucion =
         crear("TDevolucion", QStringLiteral("SELECT * FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = :ID"));
     Tfactpos = crear("Tfactpos", QStringLiteral("SELECT * FROM FACTURAS_POS WHERE FACT_ID = :ID"));
@@ -47,18 +49,22 @@ Tfdmfact::~Tfdmfact()
         fdmfact = nullptr;
 }
 
-qint64 Tfdmfact::contabilice_factura(qint64 id, qint64 interfaz, const QDate &fecha, Connection *conexion)
+kelvaro::accounting::ResultadoContable
+Tfdmfact::contabilice_factura(kelvaro::data::Transaction &tx, qint64 id, qint64 interfaz, const QDate &fecha)
 {
     // A cash sale is posted with the day's other cash sales unless the company posts them one by one. An
     // invoice whose prefix has no authorisation is posted.
-    Connection *c = conexion_o_compania(conexion);
+    bool ok = false;
     const QString contado =
-        c->scalar(QStringLiteral("select first 1 a.auto_contado from autorizaciones a join facturas f on "
-                                 "f.pref_pre = a.pref_pre where a.tido_cod = 31 and f.fact_id = :id "
-                                 "order by a.auto_fecha desc"),
-                  {{QStringLiteral("id"), id}})
+        tx.connection()
+            ->scalar(QStringLiteral("select first 1 a.auto_contado from autorizaciones a join facturas f on "
+                                    "f.pref_pre = a.pref_pre where a.tido_cod = 31 and f.fact_id = :id "
+                                    "order by a.auto_fecha desc"),
+                     {{QStringLiteral("id"), id}}, &ok, &tx)
             .toString()
             .trimmed();
+    if (!ok)
+        return {};
     // clang-format off
     if (contado == QLatin1String("S") &&
         fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
@@ -66,9 +72,15 @@ qint64 Tfdmfact::contabilice_factura(qint64 id, qint64 interfaz, const QDate &fe
             QLatin1String("SI")) {
         // clang-format on
         fdm->revisar_contabilizacion = false;
-        return 0;
+        return {};
     }
-    return contabilice("contabilice_factura", id, interfaz, fecha, conexion);
+    return contabilice(tx, "contabilice_factura", id, interfaz, fecha);
+}
+
+qint64 Tfdmfact::contabilice_factura(qint64 id, qint64 interfaz, const QDate &fecha)
+{
+    return en_unidad_propia(
+        [&](kelvaro::data::Transaction &tx) { return contabilice_factura(tx, id, interfaz, fecha); });
 }
 
 namespace {

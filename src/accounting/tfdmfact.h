@@ -45,8 +45,9 @@ public:
     // ---- Posting (the type of each method is in the table of posting methods) ------------------------
     // A sales invoice. An invoice of a prefix authorised for cash sales is posted only when FACTURACION /
     // FACTURAS "CONTABILIZAR EN LINEA LAS FACTURAS DE VENTA Y DEVOLUCIONES DE CONTADO" is "SI".
-    qint64 contabilice_factura(qint64 id, qint64 interfaz, const QDate &fecha,
-                               Connection *conexion = nullptr);
+    kelvaro::accounting::ResultadoContable contabilice_factura(kelvaro::data::Transaction &tx, qint64 id,
+                                                               qint64 interfaz, const QDate &fecha);
+    qint64 contabilice_factura(qint64 id, qint64 interfaz, const QDate &fecha);
     TFDM_CONTABILICE(contabilice_factprofv)
     TFDM_CONTABILICE(contabilice_devolucion)
     TFDM_CONTABILICE(contabilice_remiclie)

@@ -3,9 +3,11 @@
 
 #include "accounting/posting.h"
 #include "accounting_fixture.h"
+#include "platform/data/transaction.h"
 
 using kelvaro::Money;
 using kelvaro::accounting::contabilice_pendiente;
+namespace data = kelvaro::data;
 
 namespace {
 
@@ -67,7 +69,8 @@ protected:
         modulo->cargue_configuracion();
     }
 
-    void inserte(const Factura &f)
+    // The invoice and its lines, in the caller's unit when one is given.
+    void inserte(const Factura &f, data::Transaction *tx = nullptr)
     {
         auto &c = *modulo->Kelvaro;
         ASSERT_TRUE(
@@ -89,7 +92,8 @@ protected:
                     {QStringLiteral("rtfte"), QVariant::fromValue(f.rtfte)},
                     {QStringLiteral("rtiva"), QVariant::fromValue(f.rtiva)},
                     {QStringLiteral("rtica"), QVariant::fromValue(f.rtica)},
-                    {QStringLiteral("rtcree"), QVariant::fromValue(f.rtcree)}}));
+                    {QStringLiteral("rtcree"), QVariant::fromValue(f.rtcree)}},
+                   tx));
         int item = 0;
         for (const Linea &l : f.lineas)
             ASSERT_TRUE(c.exec(
@@ -102,7 +106,8 @@ protected:
                  {QStringLiteral("iva"), QVariant::fromValue(l.iva)},
                  {QStringLiteral("consumo"), QVariant::fromValue(l.consumo)},
                  {QStringLiteral("inalc"), QVariant::fromValue(l.inalc)},
-                 {QStringLiteral("total"), QVariant::fromValue(l.total())}}));
+                 {QStringLiteral("total"), QVariant::fromValue(l.total())}},
+                tx));
     }
 
     // What the point of sale does after it closed a ticket, when it posts invoices on line: the
@@ -438,14 +443,86 @@ TEST_F(InvoicePosting, APostingAgainReplacesThePendingOneAndNumbersSkipTakenVouc
         QStringLiteral("000004"));
 }
 
+// A document, its posting and its voucher are one unit of work: undone together when the save fails
+// after the posting, stored together when it commits. What the posting has to say is left to the caller
+// and shown once the unit has ended, never while its rows are locked.
+TEST_F(InvoicePosting, TheInvoiceItsPostingAndItsVoucherAreOneUnit)
+{
+    const char *sinAuxiliar = "UPDATE INTERFAZ_VENTAS_CTAS SET CUEN_COD = '%1' WHERE INVE_ID = 1 AND "
+                              "INVC_CONCEPTO = 'IVA' AND INVC_TARIFA = 19";
+    struct Caso
+    {
+        const char *nombre;
+        bool con_errores;    // the interface posts to an account with auxiliaries
+        bool falla_al_final; // the save fails after its posting (a later statement of the unit)
+    } casos[] = {
+        {"a clean posting whose save then fails", false, true},
+        {"a clean posting stored with its voucher", false, false},
+        {"a posting with errors whose save then fails", true, true},
+        {"a posting with errors stored for review", true, false},
+    };
+    qint64 id = 760;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.con_errores)
+            sql(QString::fromLatin1(sinAuxiliar).arg(QStringLiteral("240805")));
+        const Factura f = facturaDemo(++id);
+        kelvaro::accounting::ResultadoContable r;
+        qint64 consec = 0;
+        const bool guardado = data::runUnit(*modulo->Kelvaro, [&](data::Transaction &tx) {
+            consec = 0;
+            inserte(f, &tx);
+            r = fdmfact->contabilice_factura(tx, f.id, 1, f.fecha);
+            EXPECT_TRUE(tomarMensajes().isEmpty()) << "nothing is shown inside the unit";
+            if (r.idcnt != 0 && r.mensaje.isEmpty())
+                consec = contabilice_pendiente(tx, r.idcnt);
+            return !c.falla_al_final &&
+                   modulo->Kelvaro->exec(
+                       QStringLiteral("UPDATE FACTURAS SET FACT_OBS = 'ok' WHERE FACT_ID = :id"),
+                       {{QStringLiteral("id"), f.id}}, &tx);
+        });
+        if (c.con_errores)
+            sql(QString::fromLatin1(sinAuxiliar).arg(QStringLiteral("24080501")));
+        EXPECT_EQ(guardado, !c.falla_al_final);
+        ASSERT_NE(r.idcnt, 0);
+        EXPECT_EQ(r.mensaje.isEmpty(), !c.con_errores) << r.mensaje.toStdString();
+        EXPECT_EQ(consec != 0, !c.con_errores);
+        const auto cuantos = [&](const char *consulta_) {
+            return valor(QString::fromLatin1(consulta_).arg(f.id)).toInt();
+        };
+        const bool queda = !c.falla_al_final;
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM FACTURAS WHERE FACT_ID = %1"), queda ? 1 : 0);
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM FACTURAS_DETALLE WHERE FACT_ID = %1"), queda ? 5 : 0);
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM CONTABILIZACION WHERE CNTB_IDREF = %1"),
+                  queda && c.con_errores ? 1 : 0);
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_IDREF = %1"),
+                  queda && !c.con_errores ? 1 : 0);
+        EXPECT_EQ(codigos(31, f.id),
+                  queda && c.con_errores ? QStringList{QStringLiteral("AFE")} : QStringList());
+        TfdmArea::muestre(r);
+        EXPECT_EQ(tomarMensajes(), c.con_errores ? QStringList{r.mensaje} : QStringList());
+    }
+    // Only the voucher that was stored took a number of the prefix.
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT PREF_NUMERO FROM PREFIJOS_CONTA WHERE TICO_COD = 'FV' AND PRCO_PREF = "
+                             "'FV'"))
+            .toString(),
+        QStringLiteral("000002"));
+}
+
 TEST_F(InvoicePosting, TwoTillsPostingOnTheirOwnConnectionsTakeDifferentNumbers)
 {
     inserte(facturaDemo(735));
     inserte(facturaDemo(736));
     auto caja2 = dbs.openCompany(QStringLiteral("Caja2"));
-    // Both tills propose number 000001 before either posting is turned into a voucher.
+    // Both tills propose number 000001 before either posting is turned into a voucher; the second posts
+    // inside a unit of its own connection, as a save on that till does.
     const qint64 a = fdmfact->contabilice_factura(735, 1, QDate(2026, 4, 15));
-    const qint64 b = fdmfact->contabilice_factura(736, 1, QDate(2026, 4, 15), caja2.get());
+    qint64 b = 0;
+    ASSERT_TRUE(data::runUnit(*caja2, [&](data::Transaction &tx) {
+        b = fdmfact->contabilice_factura(tx, 736, 1, QDate(2026, 4, 15)).idcnt;
+        return b != 0;
+    }));
     EXPECT_EQ(
         valor(QStringLiteral("SELECT COUNT(*) FROM CONTABILIZACION WHERE CNTB_NUMERO = '000001'")).toInt(),
         2);
@@ -479,8 +556,8 @@ TEST_F(InvoicePosting, TheDaysCashSalesOfThePointPostOnceInOneSummary)
         0);
 
     const auto resumen = [&] {
-        return consulta(QStringLiteral("SELECT VER, IDC, NERROR FROM CONTABIL_FACTURAS_CONTADO('2026/04/15', "
-                                       "'222222222222', 'FV', 1, 1)"));
+        return corra(QStringLiteral("SELECT VER, IDC, NERROR FROM CONTABIL_FACTURAS_CONTADO('2026/04/15', "
+                                    "'222222222222', 'FV', 1, 1)"));
     };
     auto r = resumen();
     ASSERT_EQ(r->recordCount(), 1);
@@ -534,7 +611,7 @@ TEST_F(InvoicePosting, ASummaryWithErrorsKeepsNothingSoTheDayCanBePostedOnceMend
     sql(QStringLiteral("DELETE FROM INTERFAZ_VENTAS_CTAS WHERE INVE_ID = 1 AND INVC_CONCEPTO = 'RTEICA'"));
     const QString resumen = QStringLiteral("SELECT IDC, NERROR FROM CONTABIL_FACTURAS_CONTADO('2026/04/15', "
                                            "'222222222222', 'FV', 1, 1)");
-    auto r = consulta(resumen);
+    auto r = corra(resumen);
     EXPECT_EQ(r->value(0, 0).toLongLong(), 0);
     EXPECT_EQ(r->value(0, 1).toInt(), 2);
     EXPECT_EQ(codigos(120, 1), (QStringList{QStringLiteral("CTA"), QStringLiteral("DES")}));
@@ -542,7 +619,7 @@ TEST_F(InvoicePosting, ASummaryWithErrorsKeepsNothingSoTheDayCanBePostedOnceMend
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM RESUMEN_VENTAS_CONTADO")).toInt(), 0);
 
     sql(QStringLiteral("INSERT INTO INTERFAZ_VENTAS_CTAS VALUES (1, 'RTEICA', -1, '135518', NULL, NULL)"));
-    r = consulta(resumen);
+    r = corra(resumen);
     EXPECT_NE(r->value(0, 0).toLongLong(), 0);
     EXPECT_EQ(r->value(0, 1).toInt(), 0);
     EXPECT_TRUE(codigos(120, 1).isEmpty());

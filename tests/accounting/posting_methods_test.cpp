@@ -290,8 +290,9 @@ TEST_F(PostingMethods, AMissingOrWrongNiifYearEndsThePostingWithAnException)
                   QStringLiteral("'dos mil' no es un número válido para CONTABILIDAD-GENERAL-ANO BALANCE "
                                  "DE APERTURA NIIF."));
     }
-    // The local book was posted; the twin never ran.
-    EXPECT_EQ(llamadas(), QStringList{QStringLiteral("CONTABIL_SALIDA(1,3)")});
+    // The local book had been posted in the posting's unit, which the exception rolled back: nothing of a
+    // posting half done stays, and the twin never ran.
+    EXPECT_TRUE(llamadas().isEmpty()) << llamadas().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(PostingMethods, AReceiptWithoutInterfaceOfItsPrefixIsNotPosted)

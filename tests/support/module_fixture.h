@@ -8,6 +8,7 @@
 #include "core/tfdm.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
+#include "platform/data/transaction.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "support/testdb.h"
@@ -51,6 +52,18 @@ protected:
         ds->setCommandText(statement);
         ds->setPacketRecords(0);
         EXPECT_TRUE(ds->open()) << statement.toStdString();
+        return ds;
+    }
+
+    // The rows of a statement that writes (a procedure that posts), read in a unit of its own that is then
+    // committed.
+    std::unique_ptr<kelvaro::data::Dataset> corra(const QString &statement)
+    {
+        auto ds = std::make_unique<kelvaro::data::Dataset>(modulo->Kelvaro);
+        ds->setCommandText(statement);
+        EXPECT_TRUE(kelvaro::data::runUnit(*modulo->Kelvaro, [&](kelvaro::data::Transaction &tx) {
+            return ds->open(tx);
+        })) << statement.toStdString();
         return ds;
     }
 
