@@ -38,6 +38,34 @@ TEST_F(DatasetTest, FetchesInPacketsAndLocatesBeyondThem)
     EXPECT_EQ(seen, 5);
 }
 
+// The connection keeps a statement prepared for whoever reads the same text next, but never lends one
+// whose rows are still being read: lists of the same statement, and a lookup of it, read side by side.
+TEST_F(DatasetTest, ListsOfTheSameStatementReadSideBySide)
+{
+    const QString sql = QStringLiteral("SELECT ID FROM ITEMS ORDER BY ID");
+    Dataset a(con.get()), b(con.get());
+    for (Dataset *ds : {&a, &b}) {
+        ds->setPacketRecords(2);
+        ds->setCommandText(sql);
+        ASSERT_TRUE(ds->open());
+        ASSERT_FALSE(ds->allFetched());
+    }
+    EXPECT_EQ(con->scalar(sql).toInt(), 1);
+    ASSERT_TRUE(a.fetchMore());
+    b.fetchAll();
+    a.fetchAll();
+    for (Dataset *ds : {&a, &b}) {
+        ASSERT_EQ(ds->recordCount(), 5);
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(ds->value(r, 0).toInt(), r + 1);
+        EXPECT_FALSE(ds->fetchFailed());
+    }
+    // Once read, the statement serves the next reader again.
+    ASSERT_TRUE(a.open());
+    EXPECT_EQ(a.recordCount(), 2);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(DatasetTest, BindsParametersWithoutPastingThemIntoTheStatement)
 {
     Dataset ds(con.get());

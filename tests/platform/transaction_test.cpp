@@ -195,6 +195,45 @@ TEST_F(UnitOfWork, HalfReadListDoesNotHoldBackTheOldestActiveTransaction)
     EXPECT_FALSE(list.fetchFailed());
 }
 
+// A statement run without a unit: a lookup reads in a read-only transaction (nothing for the engine to
+// write when it ends), anything else in a unit of its own. A procedure that writes is refused outside a
+// unit, and stores what it wrote inside one.
+TEST_F(UnitOfWork, AStatementOfItsOwnReadsReadOnlyAndWritesInAUnit)
+{
+    const QString readOnly = QStringLiteral(
+        "SELECT MON$READ_ONLY FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION");
+    EXPECT_EQ(con->scalar(readOnly).toInt(), 1) << "a lookup by value";
+    data::Dataset ds(con.get());
+    ds.setCommandText(readOnly);
+    ASSERT_TRUE(ds.open());
+    EXPECT_EQ(ds.value(0, 0).toInt(), 1) << "a list";
+    EXPECT_TRUE(con->exec(readOnly)) << "a select run for nothing but its success";
+    EXPECT_TRUE(con->exec(QStringLiteral("UPDATE ITEMS SET NOMBRE = 'cambiado' WHERE ID = 1")));
+    EXPECT_EQ(con->scalar(QStringLiteral("SELECT NOMBRE FROM ITEMS WHERE ID = 1")).toString(),
+              QStringLiteral("cambiado"));
+    {
+        Transaction tx(*con);
+        EXPECT_EQ(con->scalar(readOnly, {}, nullptr, &tx).toInt(), 0) << "a unit's own read";
+        tx.rollback();
+    }
+
+    exec(QStringLiteral("CREATE PROCEDURE NUEVO_ITEM (ID INTEGER) RETURNS (N INTEGER) AS BEGIN INSERT INTO "
+                        "ITEMS VALUES (:ID, 'nuevo', 0); N = ID; SUSPEND; END"));
+    const QString nuevo = QStringLiteral("SELECT N FROM NUEVO_ITEM(:id)");
+    bool ok = true;
+    EXPECT_TRUE(con->scalar(nuevo, {{QStringLiteral("id"), 20}}, &ok).isNull());
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].has(isc_read_only_trans)) << errors[0].message.toStdString();
+    errors.clear();
+    EXPECT_EQ(countRows(QStringLiteral("WHERE ID = 20")), 0);
+    EXPECT_TRUE(data::runUnit(*con, [&](Transaction &tx) {
+        return con->scalar(nuevo, {{QStringLiteral("id"), 21}}, nullptr, &tx).toInt() == 21;
+    }));
+    EXPECT_EQ(countRows(QStringLiteral("WHERE ID = 21")), 1);
+    EXPECT_TRUE(errors.empty());
+}
+
 // Each kind of failure the handler explains, reached from a real failure of the engine.
 TEST_F(UnitOfWork, EachKindOfFailureComesFromTheEngine)
 {

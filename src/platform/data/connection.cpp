@@ -1,6 +1,7 @@
 #include "platform/data/connection.h"
 
 #include <ibase.h>
+#include <utility>
 
 #include "platform/data/dberror.h"
 #include "platform/data/fbapi.h"
@@ -99,6 +100,26 @@ void Connection::close()
     m_attachment = nullptr;
 }
 
+void Connection::adopt(Connection &other)
+{
+    close();
+    if (!other.m_attachment)
+        return;
+    // What other prepared or started belongs to it: freed before its attachment changes hands.
+    emit other.beforeDisconnect();
+    other.m_prepared.clear();
+    other.m_tables.clear();
+    for (Statement *s : std::as_const(other.m_statements))
+        s->release();
+    for (Transaction *t : std::as_const(other.m_transactions))
+        t->abandon();
+    m_attachment = std::exchange(other.m_attachment, nullptr);
+    m_database = other.m_database;
+    m_user = other.m_user;
+    m_role = other.m_role;
+    m_password.clear();
+}
+
 void Connection::track(Statement *s, bool alive)
 {
     if (alive)
@@ -117,8 +138,15 @@ void Connection::track(Transaction *t, bool alive)
 
 std::shared_ptr<Statement> Connection::prepared(const QString &statement, Transaction &tx)
 {
-    if (const auto found = m_prepared.constFind(statement); found != m_prepared.constEnd())
-        return *found;
+    if (const auto found = m_prepared.constFind(statement); found != m_prepared.constEnd()) {
+        // Handed out only while nobody else holds it: a dataset keeps its statement between reads, and
+        // one cursor cannot serve two readers.
+        if (found->use_count() == 1)
+            return *found;
+        auto own = std::make_shared<Statement>(*this);
+        own->prepare(statement, tx);
+        return own;
+    }
     auto s = std::make_shared<Statement>(*this);
     // Definitions run once; keeping them prepared would hold the objects they name.
     if (!s->prepare(statement, tx) || s->isDefinition())
@@ -129,16 +157,71 @@ std::shared_ptr<Statement> Connection::prepared(const QString &statement, Transa
     return s;
 }
 
-bool Connection::exec(const QString &statement, const QVariantMap &params, Transaction *tx)
+bool Connection::alone(const QString &statement, const std::function<bool(Statement &, Transaction &)> &body)
 {
-    if (!tx)
-        return runUnit(*this, [&](Transaction &own) { return exec(statement, params, &own); });
-    const auto s = prepared(statement, *tx);
-    if (!s->isPrepared() || !s->execute(*tx, params)) {
-        tx->fail(s->error());
+    std::shared_ptr<Statement> s;
+    {
+        // A select reads in a read-only transaction, which the engine ends without writing a page; only
+        // what may write pays for a unit of its own.
+        Transaction reading(*this, Transaction::Access::ReadOnly);
+        if (!reading.isActive()) {
+            reportError(reading.inactiveError());
+            return false;
+        }
+        s = prepared(statement, reading);
+        if (!s->isPrepared()) {
+            reading.fail(s->error());
+            reading.rollback();
+            return false;
+        }
+        if (s->readsOnly()) {
+            const bool done = body(*s, reading);
+            return reading.commit() && done;
+        }
+        reading.commit();
+    }
+    return runUnit(*this, [&](Transaction &unit) { return body(*s, unit); });
+}
+
+bool Connection::execIn(Statement &s, const QVariantMap &params, Transaction &tx)
+{
+    if (!s.execute(tx, params)) {
+        tx.fail(s.error());
         return false;
     }
     return true;
+}
+
+bool Connection::scalarIn(Statement &s, const QVariantMap &params, Transaction &tx, QVariant &result)
+{
+    bool done;
+    if (s.returnsRows()) {
+        done = s.open(tx, params);
+        const Statement::Fetched f = done ? s.fetch() : Statement::Fetched::Failed;
+        done = f != Statement::Fetched::Failed;
+        if (f == Statement::Fetched::Row)
+            result = s.value(0);
+        s.close();
+    } else {
+        done = s.execute(tx, params);
+        if (done)
+            result = s.value(0);
+    }
+    if (!done)
+        tx.fail(s.error());
+    return done;
+}
+
+bool Connection::exec(const QString &statement, const QVariantMap &params, Transaction *tx)
+{
+    if (!tx)
+        return alone(statement, [&](Statement &s, Transaction &own) { return execIn(s, params, own); });
+    const auto s = prepared(statement, *tx);
+    if (!s->isPrepared()) {
+        tx->fail(s->error());
+        return false;
+    }
+    return execIn(*s, params, *tx);
 }
 
 QVariant Connection::scalar(const QString &statement, const QVariantMap &params, bool *ok, Transaction *tx)
@@ -146,26 +229,16 @@ QVariant Connection::scalar(const QString &statement, const QVariantMap &params,
     QVariant result;
     bool done;
     if (!tx) {
-        done = runUnit(*this, [&](Transaction &own) {
-            result = scalar(statement, params, nullptr, &own);
-            return true;
+        done = alone(statement, [&](Statement &s, Transaction &own) {
+            result = QVariant();
+            return scalarIn(s, params, own, result);
         });
     } else {
         const auto s = prepared(statement, *tx);
         done = s->isPrepared();
-        if (done && s->returnsRows()) {
-            done = s->open(*tx, params);
-            const Statement::Fetched f = done ? s->fetch() : Statement::Fetched::Failed;
-            done = f != Statement::Fetched::Failed;
-            if (f == Statement::Fetched::Row)
-                result = s->value(0);
-            s->close();
-        } else if (done) {
-            done = s->execute(*tx, params);
-            if (done)
-                result = s->value(0);
-        }
-        if (!done)
+        if (done)
+            done = scalarIn(*s, params, *tx, result);
+        else
             tx->fail(s->error());
     }
     if (ok)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 namespace Firebird {
@@ -23,9 +24,12 @@ class Transaction;
 // character outside it is refused with a clear error instead of being mangled.
 //
 // Statements take named parameters (":name") from a QVariantMap. exec() and scalar() join the unit of
-// work they are given; without one each runs in a short unit of its own, committed at once (and tried
-// again, like any unit, when another transaction held its rows). Failures go to the error handler:
-// at once for a statement of its own, when the unit ends for a statement of a unit.
+// work they are given. Without one, a select (a lookup) reads in a short read-only transaction, which
+// costs no write to the disk however the database syncs; any other statement runs in a short unit of its
+// own, committed at once (and tried again, like any unit, when another transaction held its rows). A
+// selectable procedure that writes (an id, a number, a posting) is read inside a unit: a read-only
+// transaction refuses its writes. Failures go to the error handler: at once for a statement of its own,
+// when the unit ends for a statement of a unit.
 class Connection : public QObject
 {
     Q_OBJECT
@@ -56,6 +60,11 @@ public:
     bool open();
     // Ends the transactions still open (rolling them back), frees the statements and detaches.
     void close();
+    // Closes this connection and takes over other's open attachment with its location, user and role;
+    // other is left closed. It cannot fail, so a change of user checks everything on connections of its
+    // own and only then hands them over. Emits beforeDisconnect (of both) but not afterConnect: what a
+    // connection does once connected was done on other.
+    void adopt(Connection &other);
     bool isOpen() const { return m_attachment; }
 
     // True when the location names a server rather than a local file.
@@ -79,7 +88,8 @@ public:
     const Table *table(const QString &name, Transaction &tx);
 
     // A prepared statement of the connection's own, kept for the next call with the same text (data
-    // definitions excepted). When it does not prepare, isPrepared() is false and error() says why.
+    // definitions excepted); while someone else holds the kept one, a new one that is not kept. When it
+    // does not prepare, isPrepared() is false and error() says why.
     std::shared_ptr<Statement> prepared(const QString &statement, Transaction &tx);
 
     // The engine's handle; null when closed.
@@ -90,6 +100,11 @@ signals:
     void beforeDisconnect();
 
 private:
+    // Runs body in a read-only transaction when the statement only reads, else in a unit of its own.
+    bool alone(const QString &statement, const std::function<bool(Statement &, Transaction &)> &body);
+    static bool execIn(Statement &s, const QVariantMap &params, Transaction &tx);
+    static bool scalarIn(Statement &s, const QVariantMap &params, Transaction &tx, QVariant &result);
+
     friend class Statement;
     friend class Transaction;
     void track(Statement *s, bool alive);

@@ -149,10 +149,9 @@ bool Dataset::open(Transaction &tx)
 bool Dataset::openIn(Transaction &tx, bool all)
 {
     emit beforeFetch();
-    if (!m_statement || !m_statement->isPrepared())
-        m_statement = std::make_unique<Statement>(*m_connection);
-    const bool ready =
-        (m_statement->isPrepared() || m_statement->prepare(m_sql, tx)) && m_statement->open(tx, m_params);
+    // The connection keeps the statement prepared for the next read with the same text.
+    m_statement = m_connection->prepared(m_sql, tx);
+    const bool ready = m_statement->isPrepared() && m_statement->open(tx, m_params);
     if (!ready) {
         tx.fail(m_statement->error());
         m_statement.reset();
@@ -192,8 +191,10 @@ void Dataset::close()
 
 void Dataset::endReading()
 {
+    // The statement goes back to the connection once its rows are in, for whoever reads the same text.
     if (m_statement)
         m_statement->close();
+    m_statement.reset();
     m_reading = false;
     // The read-only transaction of a list ends with its last row; what failed is reported now.
     if (m_readTx) {

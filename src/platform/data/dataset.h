@@ -188,7 +188,7 @@ private:
     QStringList m_keys;
     QStringList m_readOnly;
     bool m_open = false;
-    std::unique_ptr<Statement> m_statement;
+    std::shared_ptr<Statement> m_statement;
     std::unique_ptr<Transaction> m_readTx;
     bool m_reading = false;
     bool m_fetchFailed = false;

@@ -624,6 +624,11 @@ bool Statement::returnsRows() const
     return d->type == isc_info_sql_stmt_select || d->type == isc_info_sql_stmt_select_for_upd;
 }
 
+bool Statement::readsOnly() const
+{
+    return d->type == isc_info_sql_stmt_select;
+}
+
 bool Statement::isDefinition() const
 {
     return d->type == isc_info_sql_stmt_ddl;

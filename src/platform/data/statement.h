@@ -61,6 +61,9 @@ public:
     QString sql() const;
     // A select (or a selectable procedure): read it with open() and fetch().
     bool returnsRows() const;
+    // A plain select (not FOR UPDATE): what a read-only transaction can run, unless it reads a procedure
+    // that writes.
+    bool readsOnly() const;
     // Data definition (CREATE, ALTER, DROP...), which is never kept prepared.
     bool isDefinition() const;
     const QVector<Column> &columns() const;
