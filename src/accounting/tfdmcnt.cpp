@@ -6,6 +6,7 @@
 #include "accounting/posting.h"
 #include "core/tfdm.h"
 #include "platform/data/lookup.h"
+#include "platform/data/transaction.h"
 #include "platform/ui/messages.h"
 
 using kelvaro::Money;
@@ -136,6 +137,8 @@ void Tfdmcnt::compone_fecha_admin(int d, QString &fecha)
 
 void Tfdmcnt::mes_menos()
 {
+    const int periodoAntes = periodo;
+    const QString anoAntes = ano;
     const int a = ano.toInt();
     if (ano_inicio() >= a) {
         // No period before the one the books start in.
@@ -149,27 +152,34 @@ void Tfdmcnt::mes_menos()
     } else {
         --periodo;
     }
-    guarde_periodo();
+    guarde_periodo(periodoAntes, anoAntes);
 }
 
 void Tfdmcnt::mes_mas()
 {
+    const int periodoAntes = periodo;
+    const QString anoAntes = ano;
     if (periodo > 11) {
         periodo = 0;
         ano = QString::number(ano.toInt() + 1);
     } else {
         ++periodo;
     }
-    guarde_periodo();
+    guarde_periodo(periodoAntes, anoAntes);
 }
 
-void Tfdmcnt::guarde_periodo()
+void Tfdmcnt::guarde_periodo(int periodoAntes, const QString &anoAntes)
 {
-    fdm->Kelvaro->exec(QStringLiteral("update usuario set user_anocnt = :ano, user_percnt = :periodo where "
-                                      "user_cod = :usuario"),
-                       {{QStringLiteral("ano"), ano.toInt()},
-                        {QStringLiteral("periodo"), periodo},
-                        {QStringLiteral("usuario"), fdm->usuario}});
+    // The working period is the user's row: when it cannot be stored (the error has been shown), the
+    // windows keep the period the database still holds.
+    if (!fdm->Kelvaro->exec(QStringLiteral("update usuario set user_anocnt = :ano, user_percnt = :periodo "
+                                           "where user_cod = :usuario"),
+                            {{QStringLiteral("ano"), ano.toInt()},
+                             {QStringLiteral("periodo"), periodo},
+                             {QStringLiteral("usuario"), fdm->usuario}})) {
+        periodo = periodoAntes;
+        ano = anoAntes;
+    }
 }
 
 // ---- Accounts -----------------------------------------------------------------------------------------
@@ -345,6 +355,12 @@ bool Tfdmcnt::valide_centro(const QString &proyecto, const QString &centro)
 
 bool Tfdmcnt::existe_ComContable(const QString &tico, const QString &prefijo, const QString &numero)
 {
+    return existe_en(nullptr, tico, prefijo, numero);
+}
+
+bool Tfdmcnt::existe_en(kelvaro::data::Transaction *tx, const QString &tico, const QString &prefijo,
+                        const QString &numero)
+{
     if (numero.isEmpty())
         return false;
     QString completo;
@@ -352,14 +368,16 @@ bool Tfdmcnt::existe_ComContable(const QString &tico, const QString &prefijo, co
     consec_comprobante.clear();
     if (tico.size() > anchoTipo || prefijo.size() > anchoPrefijo || completo.size() > anchoNumero)
         return false;
+    bool ok = false;
     const QVariant consec = fdm->Kelvaro->scalar(
         QStringLiteral(
             "select enco_consec from comprobante_encabezado where tico_cod = :tico and prco_pref = "
             ":prefijo and enco_numero = :numero"),
         {{QStringLiteral("tico"), tico},
          {QStringLiteral("prefijo"), prefijo},
-         {QStringLiteral("numero"), completo}});
-    if (consec.isNull())
+         {QStringLiteral("numero"), completo}},
+        &ok, tx);
+    if (!ok || consec.isNull())
         return false;
     consec_comprobante = consec.toString();
     return true;
@@ -380,18 +398,30 @@ bool Tfdmcnt::valide_NumComConta(const QString &tico, const QString &prefijo, QS
         consec_comprobante.clear();
         return false;
     }
-    // The suggestion was taken meanwhile: move it, and the prefix's next number, past the taken ones.
-    QString numero = sugerido;
-    qint64 n = sugerido.toLongLong();
-    do {
-        Tfdm::complete_numero(QString::number(++n), numero);
-        fdm->Kelvaro->exec(
-            QStringLiteral("update prefijos_conta set pref_numero = :numero where tico_cod = :tico and "
-                           "prco_pref = :prefijo"),
-            {{QStringLiteral("numero"), numero},
-             {QStringLiteral("tico"), tico},
-             {QStringLiteral("prefijo"), prefijo}});
-    } while (numero.size() <= anchoNumero && existe_ComContable(tico, prefijo, numero));
+    // The suggestion was taken meanwhile: move it, and the prefix's next number, past the taken ones. The
+    // prefix row stays locked while the search runs, so another till moving it waits, and the numbers it
+    // passes are stored all together or not at all.
+    QString numero;
+    const bool movido = kelvaro::data::runUnit(*fdm->Kelvaro, [&](kelvaro::data::Transaction &tx) {
+        numero = sugerido;
+        qint64 n = sugerido.toLongLong();
+        do {
+            Tfdm::complete_numero(QString::number(++n), numero);
+            if (!fdm->Kelvaro->exec(
+                    QStringLiteral("update prefijos_conta set pref_numero = :numero where tico_cod = :tico "
+                                   "and prco_pref = :prefijo"),
+                    {{QStringLiteral("numero"), numero},
+                     {QStringLiteral("tico"), tico},
+                     {QStringLiteral("prefijo"), prefijo}},
+                    &tx))
+                return false;
+        } while (numero.size() <= anchoNumero && existe_en(&tx, tico, prefijo, numero));
+        return !tx.failed();
+    });
+    if (!movido) {
+        consec_comprobante.clear();
+        return false;
+    }
     campo = numero;
     return true;
 }

@@ -86,7 +86,8 @@ public:
     void nom_subcentro(const QString &proyecto, const QString &centro, QString &nombre);
     bool valide_centro(const QString &proyecto, const QString &centro);
 
-    // Move the working period back or forward and store it as the user's.
+    // Move the working period back or forward and store it as the user's; when it cannot be stored the
+    // period stays as it was.
     void mes_menos();
     void mes_mas();
 
@@ -94,7 +95,8 @@ public:
     bool existe_ComContable(const QString &tico, const QString &prefijo, const QString &numero);
     // Whether the number in campo may be kept while a voucher is typed: a free number yes; a taken number
     // the user typed only when the user asks to see that voucher; a taken suggested number moves campo
-    // (and the prefix's next number) to the first free one.
+    // (and the prefix's next number) to the first free one, in one unit of work (false, campo unchanged,
+    // when it could not be stored).
     bool valide_NumComConta(const QString &tico, const QString &prefijo, QString &campo,
                             const QString &sugerido);
 
@@ -115,7 +117,9 @@ private:
     enum class Plan { Local, Niif };
     void nombre_en(Plan plan, const QString &codigo, QString &nombre);
     bool valide_en(Plan plan, const QString &codigo);
-    void guarde_periodo();
+    void guarde_periodo(int periodoAntes, const QString &anoAntes);
+    bool existe_en(kelvaro::data::Transaction *tx, const QString &tico, const QString &prefijo,
+                   const QString &numero);
     Dataset *crear(const char *nombre);
 };
 

@@ -70,10 +70,15 @@ void Tfdm::ConGeneralAfterConnect()
 {
     // Records the day on which this user last connected. A failure reaches the error handler and undoes
     // the connection, so the login that made it stops there.
-    if (!ConGeneral->exec(
-            QStringLiteral("UPDATE USUARIO SET FECCON = :hoy WHERE USUA_COD = :usuario"),
-            {{QStringLiteral("hoy"), Clock::today()}, {QStringLiteral("usuario"), ConGeneral->userName()}}))
+    if (!marque_conexion(*ConGeneral))
         ConGeneral->close();
+}
+
+bool Tfdm::marque_conexion(Connection &general)
+{
+    return general.exec(
+        QStringLiteral("UPDATE USUARIO SET FECCON = :hoy WHERE USUA_COD = :usuario"),
+        {{QStringLiteral("hoy"), Clock::today()}, {QStringLiteral("usuario"), general.userName()}});
 }
 
 namespace {

@@ -64,6 +64,9 @@ public:
 
     void DataModuleCreate();
     void ConGeneralAfterConnect();
+    // Records in the general database that the connection's user connected today; false (the failure
+    // reported) when it could not.
+    static bool marque_conexion(kelvaro::data::Connection &general);
     void ConGeneralBeforeDisconnect() {}
 
     // Settings (CONFIGURACION), read from the in-memory copy loaded after the login.

@@ -522,12 +522,15 @@ void Tfprincipal::BitBtn14Click()
         clientePunto = pto.text(QStringLiteral("TERC_NIT"));
     }
 
-    // Every check passed: the program's connections now speak as the new user.
-    if (!kelvaro::core::openAsUser(*fdm->Kelvaro, ubicacion, general, u, clave) ||
-        !kelvaro::core::openAsUser(*fdm->ConGeneral, general, general, u, clave)) {
+    // The new user's connection is marked in the general database as every connection of a user is; a
+    // refusal there is one more refusal of the change.
+    if (!Tfdm::marque_conexion(nuevaGeneral)) {
         rechazar(QStringLiteral("Usuario o contraseña incorrecta."));
         return;
     }
+    // Every check passed: the program's connections take over the new user's, which cannot fail half way.
+    fdm->Kelvaro->adopt(nuevaCompania);
+    fdm->ConGeneral->adopt(nuevaGeneral);
     EClave->clear();
     fdm->usuario = u;
     if (!usuarioGeneral.isEmpty()) {
@@ -606,13 +609,11 @@ void Tfprincipal::closeEvent(QCloseEvent *e)
         return;
     }
     if (fdm && fdm->ConGeneral->isOpen()) {
-        // Clears the connection mark of today only; an older date stays as the last connection.
-        const QVariantMap p{{QStringLiteral("hoy"), Clock::today()},
-                            {QStringLiteral("u"), fdm->ConGeneral->userName()}};
-        const QVariant n = fdm->ConGeneral->scalar(
-            QStringLiteral("SELECT COUNT(USUA_COD) FROM USUARIO WHERE FECCON = :hoy AND USUA_COD = :u"), p);
-        if (n.toInt() == 1)
-            fdm->ConGeneral->exec(QStringLiteral("UPDATE USUARIO SET FECCON = NULL WHERE USUA_COD = :u"), p);
+        // Clears the connection mark of today only; an older date stays as the last connection. One
+        // statement checks and clears, so a connection made meanwhile is never cleared on a stale reading.
+        fdm->ConGeneral->exec(
+            QStringLiteral("UPDATE USUARIO SET FECCON = NULL WHERE USUA_COD = :u AND FECCON = :hoy"),
+            {{QStringLiteral("hoy"), Clock::today()}, {QStringLiteral("u"), fdm->ConGeneral->userName()}});
     }
     e->accept();
 }

@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "core/key_modifiers.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
+#include "platform/data/dberror.h"
 #include "platform/security/password.h"
 #include "platform/ui/messages.h"
 
@@ -94,16 +96,27 @@ void KeyPrompt::ensureRow(const QString &setting, KeyRow row)
     if (setting != Preguntar || !punto || !fdm)
         return;
     // Only a missing row is inserted: the key an administrator set is never touched, and one row per
-    // point and type keeps the lookup unambiguous.
-    fdm->Kelvaro->exec(
-        QStringLiteral("INSERT INTO AUTORIZACIONES_POS (AUPO_TIPO, AUPO_PTOVTA) "
-                       "SELECT CAST(:tipo AS SMALLINT), CAST(:punto AS INTEGER) FROM RDB$DATABASE "
-                       "WHERE NOT EXISTS (SELECT 1 FROM AUTORIZACIONES_POS "
-                       "WHERE AUPO_PTOVTA = :punto2 AND AUPO_TIPO = :tipo2)"),
-        {{QStringLiteral("tipo"), int(row)},
-         {QStringLiteral("punto"), *punto},
-         {QStringLiteral("tipo2"), int(row)},
-         {QStringLiteral("punto2"), *punto}});
+    // point and type keeps the lookup unambiguous. Two tills of the point may insert it at once: the one
+    // that comes second meets the key and finds the row there, which is all it wanted.
+    std::optional<data::DbError> fallo;
+    {
+        const data::ErrorCapture capture;
+        if (fdm->Kelvaro->exec(
+                QStringLiteral("INSERT INTO AUTORIZACIONES_POS (AUPO_TIPO, AUPO_PTOVTA) "
+                               "SELECT CAST(:tipo AS SMALLINT), CAST(:punto AS INTEGER) FROM RDB$DATABASE "
+                               "WHERE NOT EXISTS (SELECT 1 FROM AUTORIZACIONES_POS "
+                               "WHERE AUPO_PTOVTA = :punto2 AND AUPO_TIPO = :tipo2)"),
+                {{QStringLiteral("tipo"), int(row)},
+                 {QStringLiteral("punto"), *punto},
+                 {QStringLiteral("tipo2"), int(row)},
+                 {QStringLiteral("punto2"), *punto}}))
+            return;
+        for (const data::DbError &e : capture.errors())
+            if (e.kind != data::DbError::Kind::Duplicate)
+                fallo = e;
+    }
+    if (fallo)
+        data::reportError(*fallo);
 }
 
 void KeyPrompt::decide(bool match, const QString &mismatchMessage)

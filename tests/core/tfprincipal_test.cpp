@@ -343,6 +343,17 @@ TEST_F(ChangeOfUser, RefusalsKeepTheSession)
          },
          {"Usuario o contraseña incorrecta."},
          true},
+        {"the general database refuses to mark his connection",
+         [this] {
+             execOrFail(*general, QStringLiteral("CREATE EXCEPTION SIN_MARCA 'sin marca de conexion'"));
+             execOrFail(*general, QStringLiteral("GRANT USAGE ON EXCEPTION SIN_MARCA TO PUBLIC"));
+             execOrFail(*general,
+                        QStringLiteral("CREATE TRIGGER USUARIO_SIN_MARCA FOR USUARIO BEFORE UPDATE AS BEGIN "
+                                       "IF (NEW.USUA_COD = 'CAJERO' AND NEW.FECCON IS DISTINCT FROM "
+                                       "OLD.FECCON) THEN EXCEPTION SIN_MARCA; END"));
+         },
+         {"Usuario o contraseña incorrecta."},
+         true},
         {"his point of sale is not active",
          [this] {
              execOrFail(*company,

@@ -2,7 +2,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <chrono>
+#include <future>
+#include <thread>
 
+#include "platform/data/transaction.h"
 #include "platform/security/password.h"
 #include "pos/tfclave.h"
 #include "pos/tfclavepos.h"
@@ -157,6 +161,27 @@ TEST_F(KeyPrompts, AskingCreatesThePointsRowOnceAndReadsItsKey)
     proposito(false, true, false);
     Tfclavepos precio;
     EXPECT_TRUE(teclear(precio, QStringLiteral("PREGUNTAR")));
+}
+
+// Two tills of the point open the prompt at the same moment: the one whose insert meets the other's row
+// finds it there, which is all it wanted; nothing reaches the user.
+TEST_F(KeyPrompts, ASecondTillInsertingTheRowAtOnceFindsItThere)
+{
+    todasLasClaves(QStringLiteral("PREGUNTAR"));
+    proposito(true, false, false);
+    data::Transaction otra(*company);
+    ASSERT_TRUE(company->exec(
+        QStringLiteral("INSERT INTO AUTORIZACIONES_POS (AUPO_PTOVTA, AUPO_TIPO) VALUES (1, 2)"), {}, &otra));
+    // The other till commits while this one waits on the row it holds.
+    auto confirma = std::async(std::launch::async, [&otra] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return otra.commit();
+    });
+    {
+        Tfclavepos p;
+    }
+    EXPECT_TRUE(confirma.get());
+    EXPECT_EQ(filas(2), 1);
 }
 
 TEST_F(KeyPrompts, TheCreditPromptMakesSureOfTheReturnsRow)
