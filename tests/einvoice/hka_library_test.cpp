@@ -1,6 +1,8 @@
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "einvoice/hka/hka_records.h"
@@ -178,6 +180,10 @@ TEST_F(HkaLibraryTest, AnUntrustedPeerGetsNothingAndLeavesNoResultFile)
 
     EXPECT_EQ(send(impostor.url()), 0);
     EXPECT_TRUE(impostor.calls().empty());
+    // The peer sees the refused handshake a moment after the client has given up.
+    QDeadlineTimer deadline(3000);
+    while (impostor.failedHandshakes() == 0 && !deadline.hasExpired())
+        QThread::msleep(10);
     EXPECT_EQ(impostor.failedHandshakes(), 1);
     EXPECT_FALSE(QFile::exists(QDir(work).filePath(QStringLiteral("FV123.txt"))));
     EXPECT_TRUE(QString::fromLatin1(UltimoError())

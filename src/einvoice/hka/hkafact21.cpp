@@ -225,9 +225,9 @@ int EnviarArchivo(const char *url, const char *tokenEmpresa, const char *tokenPa
     const Service s{text(url), text(tokenEmpresa), text(tokenPassword), false};
     const QString resultFile = QDir::current().filePath(ResultFile);
     QFile::remove(resultFile);
-    QFile file(text(ruta));
+    QFile file(ruta ? QFile::decodeName(ruta) : QString());
     if (!file.open(QIODevice::ReadOnly)) {
-        failed(QStringLiteral("No se encontró el archivo %1.").arg(text(ruta)));
+        failed(QStringLiteral("No se encontró el archivo %1.").arg(file.fileName()));
         return 0;
     }
     const QByteArray content = file.readAll().toBase64();
