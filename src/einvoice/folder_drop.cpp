@@ -215,10 +215,12 @@ QString FolderDrop::text() const
     if (!exento.isNull() && !Money::fromVariant(exento).isZero())
         t += impuesto + QStringLiteral("0") + blanks(10) + QLatin1Char('|') + amountOf(exento) +
              QStringLiteral("|0") + CrLf;
+    // The print rows carry the base and VAT of each rate in the slot the rate prints in (TAIV_ORDIMP).
     for (const int tarifa : {19, 5}) {
-        const int k = m_db.scalar(QStringLiteral("SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = :porc"),
-                                  {{QStringLiteral("porc"), tarifa}})
-                          .toInt();
+        const int k =
+            m_db.scalar(QStringLiteral("SELECT TAIV_ORDIMP FROM TARIFA_IVA WHERE TAIV_PORC = :porc"),
+                        {{QStringLiteral("porc"), tarifa}})
+                .toInt();
         if (k < 1 || k > 8)
             continue;
         const QVariant iva = m_filas.value(0, QStringLiteral("IVA%1").arg(k));

@@ -60,7 +60,8 @@ void whyNot()
         fdm->mensaje_FE(why);
 }
 
-QString healthValue(const data::Dataset &salud, const char *column)
+// A column of the health row as text: amounts in their shortest form, dates yyyy/mm/dd.
+QString healthValue(const data::Dataset &salud, const char *column, bool amount)
 {
     if (salud.isEmpty())
         return {};
@@ -69,10 +70,7 @@ QString healthValue(const data::Dataset &salud, const char *column)
         return {};
     if (v.metaType().id() == QMetaType::QDate)
         return dates::toText(v.toDate()).replace(QLatin1Char('-'), QLatin1Char('/'));
-    const QString t = v.toString();
-    if (const auto m = Money::parse(t))
-        return m->toPlainString();
-    return t;
+    return amount ? Money::fromVariant(v).toPlainString() : v.toString();
 }
 
 } // namespace
@@ -158,7 +156,7 @@ QString HkaSend::healthBlock(data::Connection &db, qint64 idFactura, int tipoOpe
     if (!salud.open())
         return none;
 
-    const QString tipoOper = healthValue(salud, "FASS_TIPOOPER");
+    const QString tipoOper = healthValue(salud, "FASS_TIPOOPER", false);
     QString codigo;
     if (tipoOper == QLatin1String("SS-Reporte"))
         codigo = QStringLiteral("3");
@@ -180,16 +178,23 @@ QString HkaSend::healthBlock(data::Connection &db, qint64 idFactura, int tipoOpe
              f.text(QStringLiteral("FACT_DETCLIDIR")) + QLatin1Char('|') + ciudad.left(2) +
              QStringLiteral("|||||||ES|") + ciudad + QStringLiteral("||||169|||||||||%%");
 
-    static const std::pair<int, const char *> Columns[] = {
-        {1, "FASS_PRESTADOR"},  {9, "FASS_MODPAGO"},  {10, "FASS_COPLAN"},  {12, "FASS_NROMIPRES"},
-        {13, "FASS_IDENTREGA"}, {14, "FASS_NROCONT"}, {15, "FASS_NROPOLI"}, {16, "FASS_COPAGO"},
-        {17, "FASS_CUOTAM"},    {19, "FASS_PAGOCOM"}, {20, "FASS_FECINI"},  {21, "FASS_FECFIN"}};
+    static const struct
+    {
+        int n;
+        const char *column;
+        bool amount;
+    } Columns[] = {{1, "FASS_PRESTADOR", false},  {9, "FASS_MODPAGO", false},    {10, "FASS_COPLAN", true},
+                   {12, "FASS_NROMIPRES", false}, {13, "FASS_IDENTREGA", false}, {14, "FASS_NROCONT", false},
+                   {15, "FASS_NROPOLI", false},   {16, "FASS_COPAGO", true},     {17, "FASS_CUOTAM", true},
+                   {19, "FASS_PAGOCOM", true},    {20, "FASS_FECINI", false},    {21, "FASS_FECFIN", false}};
     for (int n = 1; n <= 21; ++n) {
         QString value;
-        for (const auto &[k, column] : Columns)
-            if (k == n)
-                value = healthValue(salud, column);
-        block += QStringLiteral("06B|") + QString::number(n) + QLatin1Char('|') + value + QLatin1Char('%');
+        for (const auto &c : Columns)
+            if (c.n == n)
+                value = healthValue(salud, c.column, c.amount);
+        // The library takes a record whose last field is empty with one more "|" at its end.
+        block += QStringLiteral("06B|") + QString::number(n) + QLatin1Char('|') + value +
+                 (value.isEmpty() ? QStringLiteral("|%") : QStringLiteral("%"));
     }
     return block + QStringLiteral("%06C|||||||");
 }

@@ -168,7 +168,9 @@ FakeHttpsServer::Reply FakeHkaService::handle(const FakeHttpsServer::Request &r)
                 esc(x) + QStringLiteral("</b:string>");
         members = m(QStringLiteral("codigo"), reply.codigo) + m(QStringLiteral("mensaje"), reply.mensaje) +
                   m(QStringLiteral("resultado"), reply.resultado) +
-                  m(QStringLiteral("consecutivoDocumento"), document) + m(QStringLiteral("cufe"), cufe) +
+                  m(QStringLiteral("consecutivoDocumento"),
+                    reply.documento.isEmpty() ? document : reply.documento) +
+                  m(QStringLiteral("cufe"), cufe) +
                   m(QStringLiteral("esValidoDian"),
                     reply.valido ? QStringLiteral("true") : QStringLiteral("false")) +
                   m(QStringLiteral("fechaAceptacionDIAN"), reply.fecha) +

@@ -47,6 +47,7 @@ public:
         QString mensaje = QStringLiteral("Documento procesado correctamente");
         QString resultado = QStringLiteral("Procesado");
         QString cufe;           // default: the CUFE of the document
+        QString documento;      // default: the document sent
         bool cufeVacio = false; // answer without a CUFE
         bool valido = true;     // esValidoDian
         QString fecha = QStringLiteral("2026-05-14T10:45:12.1234567-05:00");
