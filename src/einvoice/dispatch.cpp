@@ -128,7 +128,8 @@ Decision Dispatch::run(const InvoiceState &state)
     const QString automatico =
         fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
                            QStringLiteral("ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR"));
-    if (state.anulada || automatico != QLatin1String("SI"))
+    // Without print rows there is no prefix and number to send under.
+    if (state.anulada || automatico != QLatin1String("SI") || m_prefijo.isEmpty())
         return {};
     autorizacion = readAuthorisation(*m.db, m_prefijo, m_numero);
     const QString cufeFilas = m.filas ? m.filas->text(0, QStringLiteral("CUFE")) : QString();
