@@ -3,31 +3,33 @@
 #include <QFileInfo>
 #include <QPdfDocument>
 
-#include "platform/print/page_document.h"
 #include "platform/print/print_output.h"
 
 namespace kelvaro::print {
 
-bool printPdfFile(const QString &path, const QString &printerName)
+std::optional<PageDocument> pdfPages(const QString &path, double dpi)
 {
     QPdfDocument pdf;
-    if (pdf.load(path) != QPdfDocument::Error::None || pdf.pageCount() <= 0)
-        return false;
-    constexpr double dpi = 200;
-    const QSizeF first = pdf.pagePointSize(0) / 72.0;
-    PageDocument doc(first, QFileInfo(path).fileName());
+    if (pdf.load(path) != QPdfDocument::Error::None || pdf.pageCount() < 1)
+        return std::nullopt;
+    PageDocument doc(pdf.pagePointSize(0) / 72.0, QFileInfo(path).fileName());
     for (int i = 0; i < pdf.pageCount(); ++i) {
         const QSizeF inches = pdf.pagePointSize(i) / 72.0;
-        const QImage image = pdf.render(i, (inches * dpi).toSize());
-        if (image.isNull())
-            return false;
         PageItem item;
         item.kind = PageItem::Kind::Picture;
         item.rect = QRectF(QPointF(0, 0), inches);
-        item.image = image;
-        doc.addPage().push_back(item);
+        item.image = pdf.render(i, (inches * dpi).toSize());
+        if (item.image.isNull())
+            return std::nullopt;
+        doc.addPage().push_back(std::move(item));
     }
-    return printToPrinter(doc, printerName);
+    return doc;
+}
+
+bool printPdfFile(const QString &path, const QString &printerName)
+{
+    const std::optional<PageDocument> doc = pdfPages(path, 200);
+    return doc && printToPrinter(*doc, printerName);
 }
 
 } // namespace kelvaro::print
