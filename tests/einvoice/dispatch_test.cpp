@@ -49,6 +49,10 @@ protected:
                                                  formato) == printing::InvoicePrintResult::Printed;
         };
         c.enviando = [this](bool on) { sending << on; };
+        c.elija_pdf = [this] {
+            ++offered;
+            return picked;
+        };
         einvoice::Dispatch d(std::move(c));
         const einvoice::Decision decision = d.run(*state);
         nombrePdf = d.nombre_pdf;
@@ -66,6 +70,8 @@ protected:
     }
 
     std::optional<printing::PrintData> rows;
+    std::optional<QString> picked; // what the user picks when a PDF is asked for
+    int offered = 0;
     QStringList renderedLayouts;
     QList<bool> sending;
     QString nombrePdf;
@@ -355,6 +361,68 @@ TEST_F(DispatchTest, TheProgramsOwnGraphicRepresentationIsRenderedStoredAndUploa
     EXPECT_EQ(int(run().step), int(einvoice::Step::StoredRepresentation));
     EXPECT_EQ(service->calls().size(), before);
     EXPECT_EQ(renderedLayouts.size(), 1);
+}
+
+TEST_F(DispatchTest, APdfTheUserPicksGoesWithTheInvoice)
+{
+    const QString pdf = appFolder() + QStringLiteral("/garantia.pdf");
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4 garantia");
+    f.close();
+    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
+            QStringLiteral("ANEXAR DOCUMENTO PDF A LA FACTURA ELECTRONICA"), QStringLiteral("SI"));
+    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
+            QStringLiteral("URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA"),
+            service->attachmentsUrl());
+    struct Upload
+    {
+        QString nombre, tipo, enviar;
+    };
+    struct Case
+    {
+        const char *name;
+        QString repgra;
+        bool picks;
+        QString adjuntos; // the attachment flag of the send
+        std::vector<Upload> uploads;
+    } cases[] = {
+        {"picked, the provider renders",
+         QStringLiteral("N"),
+         true,
+         QStringLiteral("1"),
+         {{QStringLiteral("garantia"), QStringLiteral("2"), QStringLiteral("1")}}},
+        {"picked, the program renders",
+         QStringLiteral("S"),
+         true,
+         QStringLiteral("11"),
+         {{QStringLiteral("FV_FV123"), QStringLiteral("1"), QStringLiteral("0")},
+          {QStringLiteral("garantia"), QStringLiteral("2"), QStringLiteral("1")}}},
+        {"cancelled", QStringLiteral("N"), false, QStringLiteral("0"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = 7001"));
+        provider(QString(), QStringLiteral("N"), c.repgra);
+        picked = c.picks ? std::optional<QString>(pdf) : std::nullopt;
+        offered = 0;
+        const auto before = service->calls().size();
+        run();
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(tomarMensajes(), QStringList());
+        const auto all = service->calls();
+        const std::vector<FakeHkaService::Call> calls(all.begin() + qsizetype(before), all.end());
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front().body.text1(QStringLiteral("adjuntos")), c.adjuntos);
+        ASSERT_EQ(calls.size(), c.uploads.size() + 1);
+        for (size_t i = 0; i < c.uploads.size(); ++i) {
+            const test::XmlNode &req = calls[i + 1].body;
+            EXPECT_EQ(req.text1(QStringLiteral("request/nombre")), c.uploads[i].nombre);
+            EXPECT_EQ(req.text1(QStringLiteral("request/tipo")), c.uploads[i].tipo);
+            EXPECT_EQ(req.text1(QStringLiteral("request/enviar")), c.uploads[i].enviar);
+        }
+        EXPECT_FALSE(invoice(QStringLiteral("FACT_CUFE")).toString().isEmpty());
+    }
 }
 
 TEST_F(DispatchTest, AnInvoiceSentBeforeGetsItsStoredRepresentationOnce)
