@@ -53,6 +53,8 @@ CREATE TABLE PUNTO_VENTA (
   PTVT_BALLPESO      INTEGER DEFAULT 0,
   PTVT_BALOPOS       CHAR(1) DEFAULT 'N',
   PTVT_BALFACTOR     NUMERIC(18,6),
+  -- 'S': electronic sales are refused here since an electronic invoice could not be sent.
+  PTVT_BLOQFE        CHAR(1) DEFAULT 'N',
   CONSTRAINT PK_PUNTO_VENTA PRIMARY KEY (PTVT_ID)
 );
 

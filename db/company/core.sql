@@ -48,7 +48,15 @@ CREATE TABLE AUTORIZACIONES (
   AUTO_CONTADO       CHAR(1) DEFAULT 'N',
   SUCU_ID            INTEGER,
   AUTO_CONTINGENCIA  CHAR(1) DEFAULT 'N',
+  -- The electronic-invoicing provider of the range: its code (empty with both tokens: the client
+  -- library), the company's token and password at the provider, the service's address, whether the
+  -- program renders the invoice's PDF itself ('S') and the provider's template for it.
   AUTO_ARCHFE        VARCHAR(60),
+  AUTO_TOKENEMP      VARCHAR(100),
+  AUTO_TOKENPSW      VARCHAR(100),
+  AUTO_URL           VARCHAR(255),
+  AUTO_REPGRA        CHAR(1) DEFAULT 'N',
+  AUTO_RGPLAN        VARCHAR(10),
   CONSTRAINT PK_AUTORIZACIONES PRIMARY KEY (TIDO_COD, PREF_PRE, AUTO_NUMERO)
 );
 
@@ -103,6 +111,7 @@ CREATE INDEX IX_AUDITORIA_DOCUMENTO ON AUDITORIA (TIDO_COD, AUDI_IDDOC);
 CREATE TABLE TIPOS_MONEDA (
   TIMO_COD     INTEGER NOT NULL,
   TIMO_NOMBRE  VARCHAR(60),
+  TIMO_CODISO  VARCHAR(3),
   CONSTRAINT PK_TIPOS_MONEDA PRIMARY KEY (TIMO_COD)
 );
 

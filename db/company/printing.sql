@@ -349,6 +349,10 @@ CREATE TABLE FORMATOS (
   FORM_HORIZ       CHAR(1) DEFAULT 'N',
   CONSTRAINT PK_FORMATOS PRIMARY KEY (TIDO_COD, PREF_PRE)
 );
+-- The invoice print chooses a layout by the invoice's prefix and its number of lines, and the electronic
+-- invoice's layout by the prefix it names.
+CREATE INDEX IX_FORMATOS_PREFITE ON FORMATOS (TIDO_COD, FORM_PREFITE, FORM_NROITEMS);
+CREATE INDEX IX_FORMATOS_PREFFE ON FORMATOS (TIDO_COD, FORM_PREFFE);
 
 CREATE TABLE FORMATO_DATOS (
   TIDO_COD             INTEGER NOT NULL,

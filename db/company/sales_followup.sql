@@ -1,6 +1,20 @@
 -- Company database: document tables of this area, for now with the id, prefix and number that
 -- the shared numbering services read; the documents' own work completes them.
 
+-- Links between documents: what a later document consumed of an earlier one (origin type and id), with
+-- the quantity it took; the invoice that gathers delivery notes and orders names its group in
+-- FACTURAS.FACT_CONSOLIDA.
+CREATE TABLE CONSOLIDADO_FALTANTES (
+  COFA_ID       INTEGER NOT NULL,
+  COFA_ITEM     INTEGER NOT NULL,
+  COFA_TIPOORI  SMALLINT,
+  COFA_IDORI    BIGINT,
+  COFA_CANTCR   NUMERIC(18,4) DEFAULT 0,
+  COFA_OK       CHAR(1) DEFAULT 'N',
+  CONSTRAINT PK_CONSOLIDADO_FALTANTES PRIMARY KEY (COFA_ID, COFA_ITEM)
+);
+CREATE INDEX IX_CONSOLIDADO_FALTANTES_ORI ON CONSOLIDADO_FALTANTES (COFA_TIPOORI, COFA_IDORI);
+
 CREATE TABLE ENTREGA_DOCUMENTOS (
   ENDO_ID       BIGINT NOT NULL,
   TIDO_COD      INTEGER,

@@ -18,6 +18,8 @@
 #include "inventory/tfdmpro.h"
 #include "parties/tfdmcrm.h"
 #include "parties/tfdmter.h"
+#include "platform/net/http_client.h"
+#include "platform/settings/appsettings.h"
 #include "purchasing/tfdmcmp.h"
 
 KelvaroApplication::KelvaroApplication(int &argc, char **argv)
@@ -87,6 +89,9 @@ int pos(int argc, char **argv)
     KelvaroApplication app(argc, argv);
     createModules(&app);
     installPrintWindows();
+    // HTTPS peers are checked against the application folder's CA bundle when there is one.
+    net::HttpClient::setCaBundleResolver(
+        [] { return settings::applicationFile(QStringLiteral("RootCaCertsBundle.pem")); });
     fprincipal->show();
     const int rc = app.exec();
     destroyModules();

@@ -3,13 +3,11 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -18,6 +16,7 @@
 
 #include "core/tdtsetupform.h"
 #include "platform/data/dberror.h"
+#include "platform/print/pdf_print.h"
 #include "platform/print/print_output.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -205,22 +204,11 @@ void TFormMyPreview::ImprimirReporteClick()
 
 bool TFormMyPreview::openFile(const QString &fileName)
 {
-    QPdfDocument pdf;
-    if (pdf.load(fileName) != QPdfDocument::Error::None || pdf.pageCount() < 1)
-        return false;
     // Each page of the file becomes a picture of the whole sheet, drawn at print resolution.
-    constexpr double dpi = 150;
-    const QSizeF first = pdf.pagePointSize(0) / 72.0;
-    PageDocument doc(first, QFileInfo(fileName).fileName());
-    for (int i = 0; i < pdf.pageCount(); ++i) {
-        const QSizeF inches = pdf.pagePointSize(i) / 72.0;
-        kelvaro::print::PageItem item;
-        item.kind = kelvaro::print::PageItem::Kind::Picture;
-        item.rect = QRectF(QPointF(0, 0), inches);
-        item.image = pdf.render(i, (inches * dpi).toSize());
-        doc.addPage().push_back(std::move(item));
-    }
-    setDocument(std::move(doc));
+    std::optional<PageDocument> doc = kelvaro::print::pdfPages(fileName, 150);
+    if (!doc)
+        return false;
+    setDocument(std::move(*doc));
     setWindowTitle(QApplication::applicationDisplayName() + QStringLiteral(" - [ ") + fileName +
                    QStringLiteral(" ]"));
     return true;

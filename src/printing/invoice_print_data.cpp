@@ -28,8 +28,10 @@ Money perUnit(Money value, const Value &cant)
 }
 
 // The ordering of the item rows by the setting's value; the procedure's own order otherwise.
-QString orderBy(const QString &orden)
+QString orderBy(const QString &orden, bool bodegaGrupo)
 {
+    if (!bodegaGrupo && orden == QLatin1String("BODEGA+GRUPO"))
+        return {};
     static const std::pair<const char *, const char *> Orders[] = {
         {"GRUPO", " ORDER BY GRUPO, ARTIDES"},         {"STAND", " ORDER BY BODITEM, STAND, ARTIDES"},
         {"BODEGA", " ORDER BY BODITEM, ARTIDES"},      {"BODEGA+GRUPO", " ORDER BY BODITEM, GRUPO, ARTIDES"},
@@ -121,10 +123,15 @@ void addInvoiceComputedColumns(PrintData &d, bool descuentosAdicionales)
 }
 
 std::optional<PrintData> loadInvoicePrintData(data::Connection &db, qint64 idFactura, bool extranjera,
-                                              const QString &orden, bool descuentosAdicionales)
+                                              const QString &orden, bool descuentosAdicionales,
+                                              const InvoiceRowsQuery &query)
 {
     data::Dataset ds(&db);
-    ds.setCommandText(QStringLiteral("SELECT * FROM IMPR_FACTURA(:id, :extranjera)") + orderBy(orden));
+    ds.setCommandText(QStringLiteral("SELECT * FROM IMPR_FACTURA(:id, :extranjera)") +
+                      (query.skipBlankArticles
+                           ? QStringLiteral(" WHERE SUBSTRING(ARTICULO FROM 1 FOR 4) <> '    '")
+                           : QString()) +
+                      orderBy(orden, query.bodegaGrupoOrder));
     ds.setParam(QStringLiteral("id"), idFactura);
     ds.setParam(QStringLiteral("extranjera"), extranjera ? QStringLiteral("S") : QStringLiteral("N"));
     ds.setPacketRecords(0);

@@ -11,11 +11,22 @@ class Connection;
 
 namespace kelvaro::printing {
 
+// Which rows of the print data a caller takes.
+struct InvoiceRowsQuery
+{
+    // Leave out the rows whose article code begins with four blanks (what the electronic dispatch sends).
+    bool skipBlankArticles = false;
+    // The "BODEGA+GRUPO" ordering; the window's currency switch and its creation do not know it and keep
+    // the procedure's order for it.
+    bool bodegaGrupoOrder = true;
+};
+
 // The print data of a sales invoice: the rows of impr_factura(id, 'S' in its currency | 'N' in pesos),
 // ordered as "ORDENAR ITEMS POR CODIGO DE ARTICULO" says (`orden`), with the computed columns of
 // addInvoiceComputedColumns(). Nullopt when the database refused (its error handler has told the user).
 std::optional<PrintData> loadInvoicePrintData(data::Connection &db, qint64 idFactura, bool extranjera,
-                                              const QString &orden, bool descuentosAdicionales);
+                                              const QString &orden, bool descuentosAdicionales,
+                                              const InvoiceRowsQuery &query = {});
 
 // Adds to every row, in four-decimal fixed point:
 // - per row: CONSUMOUNIT (consumption tax per unit), NETOMASIVA and NETOMASIMPTOS (net price plus the

@@ -89,6 +89,32 @@ std::vector<int> selectPages(int pageCount, PageRange range, const QString &sele
     return pages;
 }
 
+namespace {
+PrintSink &printSink()
+{
+    static PrintSink sink;
+    return sink;
+}
+} // namespace
+
+void capturePrinting(PrintSink sink)
+{
+    printSink() = std::move(sink);
+}
+
+bool printToPrinter(const PageDocument &doc, const QString &printerName, int copies, bool collate,
+                    QPrinter::DuplexMode duplex, const std::vector<int> &pages)
+{
+    if (printSink())
+        return printSink()(doc, installedPrinters().contains(printerName) ? printerName : defaultPrinter());
+    QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(printer, doc, printerName);
+    printer.setCopyCount(qMax(1, copies));
+    printer.setCollateCopies(collate);
+    printer.setDuplex(duplex);
+    return printDocument(doc, printer, pages);
+}
+
 QStringList installedPrinters()
 {
     if (printerOverride().names)

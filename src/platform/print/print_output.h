@@ -1,14 +1,14 @@
 #pragma once
 
+#include <QPrinter>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "platform/print/page_document.h"
-
-class QPrinter;
 
 namespace kelvaro::print {
 
@@ -17,6 +17,15 @@ namespace kelvaro::print {
 QStringList installedPrinters();
 QString defaultPrinter();
 void overrideInstalledPrinters(std::optional<QStringList> names, const QString &defaultName = QString());
+// Tests take the pages a print run would send to a printer (with the printer's name, as chosen) instead of
+// a real queue; nullptr gives the real printers back. The sink answers whether the printer took the job.
+using PrintSink = std::function<bool(const PageDocument &doc, const QString &printerName)>;
+void capturePrinting(PrintSink sink);
+// Sends a document to a printer by name (the default one when the name is not installed), or to the
+// test's sink: every page, one copy.
+bool printToPrinter(const PageDocument &doc, const QString &printerName, int copies = 1, bool collate = false,
+                    QPrinter::DuplexMode duplex = QPrinter::DuplexNone, const std::vector<int> &pages = {});
+
 // The paper a printer uses unless told otherwise, in inches, portrait; letter when the printer is unknown
 // (or the list is a test's).
 QSizeF printerPaperSize(const QString &printerName);

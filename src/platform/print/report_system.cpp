@@ -72,12 +72,8 @@ bool ReportSystem::output(PageDocument &doc)
 
 bool ReportSystem::print(const PageDocument &doc)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(printer, doc, printerName);
-    printer.setCopyCount(qMax(1, copies));
-    printer.setCollateCopies(collate);
-    printer.setDuplex(duplex);
-    return printDocument(doc, printer, selectPages(doc.pageCount(), {firstPage, lastPage}, selection));
+    return printToPrinter(doc, printerName, copies, collate, duplex,
+                          selectPages(doc.pageCount(), {firstPage, lastPage}, selection));
 }
 
 } // namespace kelvaro::print

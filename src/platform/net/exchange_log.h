@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace kelvaro::net {
+
+// An area's exchange log (the application folder's "Facturacion/LOGREST.TXT" and its kin): one record per
+// request, "date,time,trace" CR LF "body" CR LF, appended. Tokens and passwords never reach it: every
+// secret given is replaced, and so is the value of every authorisation header of the trace. A missing
+// folder or a file that cannot be opened writes nothing and says nothing: the log must never stop a send.
+class ExchangeLog
+{
+public:
+    explicit ExchangeLog(QString file, QStringList secrets = {});
+
+    bool append(const QDateTime &when, const QString &trace, const QString &body) const;
+
+    // The text with each secret (and each authorisation header's value) replaced by "****".
+    static QString mask(QString text, const QStringList &secrets);
+
+private:
+    QString m_file;
+    QStringList m_secrets;
+};
+
+} // namespace kelvaro::net

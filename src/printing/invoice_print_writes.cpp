@@ -1,0 +1,21 @@
+#include "printing/invoice_print_writes.h"
+
+#include "platform/data/connection.h"
+
+namespace kelvaro::printing {
+
+bool registre_impresion(data::Connection &db, qint64 idFactura, bool contarCopia, bool auditar,
+                        const QString &codigo)
+{
+    if (contarCopia && !db.exec(QStringLiteral("EXECUTE PROCEDURE INCREMENTE_NROCOPIA(31, :id)"),
+                                {{QStringLiteral("id"), idFactura}}))
+        return false;
+    if (auditar &&
+        !db.exec(QStringLiteral("INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD) "
+                                "VALUES (231, :id, 'I', :codigo)"),
+                 {{QStringLiteral("id"), idFactura}, {QStringLiteral("codigo"), codigo.right(20)}}))
+        return false;
+    return true;
+}
+
+} // namespace kelvaro::printing

@@ -1,0 +1,468 @@
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "einvoice/dispatch.h"
+#include "einvoice/hka_send.h"
+#include "printing/invoice_codes.h"
+#include "printing/invoice_print.h"
+#include "printing/invoice_print_data.h"
+#include "support/einvoice_fixture.h"
+
+using namespace kelvaro;
+using einvoice::ProviderBlock;
+using test::FakeHkaService;
+
+namespace {
+
+const QString Bloquear =
+    QStringLiteral("BLOQUEAR EL PUNTO DE VENTA AUTOMATICAMENTE SI ERROR ENVIANDO FACTURA ELECTRONICA");
+const QString Guardar = QStringLiteral("GUARDAR REPRESENTACION GRAFICA EN BASE DE DATOS");
+
+class DispatchTest : public test::EinvoiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        EinvoiceFixture::SetUp();
+        insertDemoInvoice();
+        provider(QString());
+    }
+
+    einvoice::Decision run()
+    {
+        const auto state = einvoice::readInvoiceState(*modulo->Kelvaro, InvoiceId);
+        EXPECT_TRUE(state && state->encontrada);
+        printing::InvoiceRowsQuery q;
+        q.skipBlankArticles = true;
+        rows = printing::loadInvoicePrintData(*modulo->Kelvaro, InvoiceId, false, QString(), false, q);
+        einvoice::DispatchContext c;
+        c.db = modulo->Kelvaro;
+        c.id_factura = InvoiceId;
+        c.filas = &*rows;
+        c.carpeta_programa = programFolder();
+        c.carpeta_aplicacion = appFolder();
+        c.renderice = [this](const QString &formato, const QString &pdf, bool) {
+            renderedLayouts << formato;
+            return printing::imprima_factura_pdf(*modulo->Kelvaro, InvoiceId, pdf,
+                                                 printing::InvoicePrintContext::fromSession(),
+                                                 formato) == printing::InvoicePrintResult::Printed;
+        };
+        c.enviando = [this](bool on) { sending << on; };
+        c.elija_pdf = [this] {
+            ++offered;
+            return picked;
+        };
+        einvoice::Dispatch d(std::move(c));
+        const einvoice::Decision decision = d.run(*state);
+        nombrePdf = d.nombre_pdf;
+        return decision;
+    }
+
+    QString workFolder() const { return programFolder() + QStringLiteral("/2/CAJERO1"); }
+    std::vector<FakeHkaService::Call> callsOf(const QString &operation) const
+    {
+        std::vector<FakeHkaService::Call> out;
+        for (const auto &c : service->calls())
+            if (c.operation == operation)
+                out.push_back(c);
+        return out;
+    }
+
+    std::optional<printing::PrintData> rows;
+    std::optional<QString> picked; // what the user picks when a PDF is asked for
+    int offered = 0;
+    QStringList renderedLayouts;
+    QList<bool> sending;
+    QString nombrePdf;
+};
+
+TEST_F(DispatchTest, TheProvidersAnswerDecidesWhatTheInvoiceAndThePointKeep)
+{
+    const QString cufe = FakeHkaService::cufeOf(QStringLiteral("FV123"));
+    const QString error = QStringLiteral("Error enviando la Factura electrónica: ");
+    const QString noAprobada =
+        QStringLiteral("Factura no aprobada por la DIAN, Si no hay una causal de rechazo puede "
+                       "ser una intermitencia en la comunicación, reintente en un momento.");
+    struct Case
+    {
+        const char *name;
+        std::function<void(FakeHkaService::Reply &)> reply;
+        QString bloquear;
+        QString cufe;         // stored afterwards
+        int estado;           // FACT_ESTADO afterwards
+        QString bloqueo;      // PTVT_BLOQFE afterwards
+        QStringList messages; // each the start of a message shown, in order
+    } cases[] = {
+        {"accepted", [](FakeHkaService::Reply &) {}, "SI", cufe, 0, "N", {}},
+        {"accepted and already known",
+         [](FakeHkaService::Reply &r) { r.codigo = QStringLiteral("201"); },
+         "SI",
+         cufe,
+         99,
+         "N",
+         {}},
+        {"refused, the point locks",
+         [](FakeHkaService::Reply &r) {
+             r.codigo = QStringLiteral("114");
+             r.mensaje = QStringLiteral("Documento con errores.");
+             r.cufeVacio = true;
+             r.valido = false;
+         },
+         "SI",
+         "",
+         0,
+         "S",
+         {error + QStringLiteral("02|114|FV123||2026-05-14_10:45:12_1234567-05:00|Documento_con_errores_|")}},
+        {"refused, the point is not to lock",
+         [](FakeHkaService::Reply &r) {
+             r.codigo = QStringLiteral("114");
+             r.cufeVacio = true;
+         },
+         "NO",
+         "",
+         0,
+         "N",
+         {error + QStringLiteral("02|114|FV123|")}},
+        // An acceptance without the DIAN's key is no send at all.
+        {"accepted without a CUFE",
+         [](FakeHkaService::Reply &r) { r.cufeVacio = true; },
+         "SI",
+         "",
+         0,
+         "S",
+         {error + QStringLiteral("02|200|FV123||")}},
+        {"not validated by the DIAN",
+         [](FakeHkaService::Reply &r) { r.valido = false; },
+         "SI",
+         "",
+         0,
+         "N",
+         {noAprobada, error + QStringLiteral("02|200|FV123|") + cufe}},
+        {"an answer for another document",
+         [](FakeHkaService::Reply &r) { r.documento = QStringLiteral("FV999"); },
+         "SI",
+         "",
+         0,
+         "N",
+         {error + QStringLiteral("02|200|FV999|")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("UPDATE FACTURAS SET FACT_CUFE = NULL, FACT_FECHADIAN = NULL, FACT_ESTADO = 0 "
+                           "WHERE FACT_ID = 7001"));
+        sql(QStringLiteral("UPDATE PUNTO_VENTA SET PTVT_BLOQFE = 'N'"));
+        setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"), Bloquear, c.bloquear);
+        service->answer([&c](const FakeHkaService::Call &) {
+            FakeHkaService::Reply r;
+            c.reply(r);
+            return r;
+        });
+        const einvoice::Decision d = run();
+        EXPECT_EQ(int(d.block), int(ProviderBlock::Hka));
+        EXPECT_EQ(invoice(QStringLiteral("FACT_CUFE")).toString(), c.cufe);
+        EXPECT_EQ(invoice(QStringLiteral("FACT_ESTADO")).toInt(), c.estado);
+        EXPECT_EQ(blockFlag(), c.bloqueo);
+        if (!c.cufe.isEmpty()) {
+            // The DIAN's date keeps its blank; the result file and the QR file are gone.
+            EXPECT_EQ(invoice(QStringLiteral("FACT_FECHADIAN")).toString(),
+                      QStringLiteral("2026-05-14 10:45:12"));
+            EXPECT_FALSE(QFile::exists(workFolder() + QStringLiteral("/FV123.txt")));
+        }
+        const QStringList shown = tomarMensajes();
+        ASSERT_EQ(shown.size(), c.messages.size()) << shown.join(QLatin1Char('\n')).toStdString();
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            EXPECT_TRUE(shown[i].startsWith(c.messages[i])) << shown[i].toStdString();
+        EXPECT_EQ(sending, (QList<bool>{true, false}));
+        sending.clear();
+    }
+}
+
+TEST_F(DispatchTest, TheDocumentStringsOfTheDatabaseReachTheService)
+{
+    run();
+    const auto sends = callsOf(QStringLiteral("Enviar"));
+    ASSERT_EQ(sends.size(), 1u);
+    const test::XmlNode &op = sends.front().body;
+    const test::XmlNode &f = op.children.at(2);
+    ASSERT_EQ(f.name, QStringLiteral("factura"));
+    EXPECT_EQ(op.text1(QStringLiteral("tokenEmpresa")), QString::fromLatin1(Token));
+    EXPECT_EQ(op.text1(QStringLiteral("adjuntos")), QStringLiteral("0"));
+    struct Expect
+    {
+        const char *path;
+        const char *value;
+    } expected[] = {
+        {"consecutivoDocumento", "FV123"},
+        {"fechaEmision", "2026-05-14 09:05:07"},
+        {"fechaVencimiento", "2026-06-13"},
+        {"moneda", "COP"},
+        {"rangoNumeracion", "FV-1"},
+        {"tipoOperacion", "10"},
+        {"totalSinImpuestos", "140000.00"},
+        {"totalBaseImponible", "140000.00"},
+        {"totalBrutoConImpuesto", "161000.00"},
+        {"totalMonto", "161000.00"},
+        {"totalProductos", "2"},
+        {"cliente/numeroDocumento", "900555123"},
+        {"cliente/numeroIdentificacionDV", "4"},
+        {"cliente/tipoIdentificacion", "31"},
+        {"cliente/tipoPersona", "1"},
+        {"cliente/email", "fe@tiendaesquina.example"},
+        {"cliente/direccionCliente/ciudad", "BOGOTA D.C."},
+        {"cliente/direccionCliente/municipio", "11001"},
+        {"cliente/direccionCliente/codigoDepartamento", "11"},
+        {"cliente/direccionCliente/direccion", "CARRERA 15 # 45-20"},
+        {"cliente/direccionCliente/pais", "CO"},
+        {"cliente/responsabilidadesRut/Obligaciones/obligaciones", "O-13"},
+        {"cliente/responsabilidadesRut/Obligaciones/regimen", "48"},
+        {"mediosDePago/MediosDePago/metodoDePago", "2"},
+        {"mediosDePago/MediosDePago/numeroDias", "30"},
+        {"ordenDeCompra/OrdenDeCompra/numeroOrden", "OC-77"},
+    };
+    for (const Expect &e : expected)
+        EXPECT_EQ(f.text1(QLatin1String(e.path)), QString::fromUtf8(e.value)) << e.path;
+    // VAT per rate and in total.
+    EXPECT_EQ(f.texts(QStringLiteral("impuestosGenerales/FacturaImpuestos/porcentajeTOTALImp")),
+              (QStringList{QStringLiteral("5.00"), QStringLiteral("19.00")}));
+    EXPECT_EQ(f.text1(QStringLiteral("impuestosTotales/ImpuestosTotales/montoTotal")),
+              QStringLiteral("21000.00"));
+    // The text line is no product; the free text loses the record and field separators.
+    const auto lines = f.all(QStringLiteral("detalleDeFactura/FacturaDetalle"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]->text1(QStringLiteral("descripcion")),
+              QStringLiteral("JABON 3 1 PROMO 20 por ciento"));
+    EXPECT_EQ(lines[1]->text1(QStringLiteral("cantidadReal")), QStringLiteral("2.0000"));
+    EXPECT_EQ(lines[1]->text1(QStringLiteral("precioTotal")), QStringLiteral("119000.00"));
+    EXPECT_EQ(lines[1]->text1(QStringLiteral("impuestosDetalles/FacturaImpuestos/valorTOTALImp")),
+              QStringLiteral("19000.00"));
+    EXPECT_EQ(lines[0]->text1(QStringLiteral("secuencia")), QStringLiteral("1"));
+
+    // The other documents' senders take the same strings under the other name.
+    auto strings = [this](const char *proc) {
+        auto ds = consulta(QStringLiteral("SELECT * FROM %1(31, 'FV', '00000123')").arg(QLatin1String(proc)));
+        QStringList out;
+        for (bool more = ds->first(); more && !ds->eof(); more = ds->next())
+            for (const QString &c : ds->fieldNames())
+                out << ds->text(c);
+        return out;
+    };
+    EXPECT_EQ(strings("CADENA_FACTELECTRONICA21"), strings("CADENA_FACTELECTRONICA22"));
+    EXPECT_TRUE(
+        consulta(QStringLiteral("SELECT * FROM CADENA_FACTELECTRONICA22(41, 'FV', '00000123')"))->isEmpty());
+}
+
+TEST_F(DispatchTest, AnUntrustedPeerGetsNothingAndTheInvoiceWaits)
+{
+    test::TestAuthority stranger(QStringLiteral("Autoridad ajena"));
+    service = std::make_unique<FakeHkaService>(stranger.issueServer(QStringLiteral("127.0.0.1")),
+                                               QString::fromLatin1(Token), QString::fromLatin1(Password));
+    provider(QString());
+    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"), Bloquear, QStringLiteral("SI"));
+    run();
+    const QStringList shown = tomarMensajes();
+    ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shown[0], QStringLiteral("Error de comunicación enviando la Factura electrónica FV123"));
+    EXPECT_TRUE(
+        shown[1].startsWith(QStringLiteral("El certificado del servidor 127.0.0.1 no es de confianza")));
+    EXPECT_TRUE(service->calls().empty());
+    EXPECT_TRUE(invoice(QStringLiteral("FACT_CUFE")).toString().isEmpty());
+    EXPECT_EQ(blockFlag(), QStringLiteral("N")) << "a send that did not get through locks nothing";
+}
+
+TEST_F(DispatchTest, WhatIsNotSentAndWhy)
+{
+    struct Case
+    {
+        const char *name;
+        QString code;
+        QString contingencia;
+        QString change; // a statement run before the creation
+        QString envio;  // "ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR"
+        QStringList messages;
+    } cases[] = {
+        {"a provider whose client comes later",
+         QStringLiteral("DATAICO"),
+         QStringLiteral("N"),
+         QString(),
+         QStringLiteral("SI"),
+         {QStringLiteral(
+             "El envío de facturas electrónicas por el proveedor DATAICO no está disponible todavía: la "
+             "factura FV00000123 queda sin enviar.")}},
+        {"CARVAJAL receives no invoices",
+         QStringLiteral("CARVAJAL"),
+         QStringLiteral("N"),
+         QString(),
+         QStringLiteral("SI"),
+         {}},
+        {"a contingency numbering", QString(), QStringLiteral("S"), QString(), QStringLiteral("SI"), {}},
+        {"an annulled invoice",
+         QString(),
+         QStringLiteral("N"),
+         QStringLiteral("UPDATE FACTURAS SET FACT_ANULADO = 'S' WHERE FACT_ID = 7001"),
+         QStringLiteral("SI"),
+         {}},
+        {"automatic sending off", QString(), QStringLiteral("N"), QString(), QStringLiteral("NO"), {}},
+        {"a CUFE already stored",
+         QString(),
+         QStringLiteral("N"),
+         QStringLiteral("UPDATE FACTURAS SET FACT_CUFE = 'abc' WHERE FACT_ID = 7001"),
+         QStringLiteral("SI"),
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        provider(c.code, c.contingencia);
+        if (!c.change.isEmpty())
+            sql(c.change);
+        setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
+                QStringLiteral("ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR"), c.envio);
+        run();
+        EXPECT_TRUE(service->calls().empty());
+        EXPECT_EQ(tomarMensajes(), c.messages);
+        sql(QStringLiteral("UPDATE FACTURAS SET FACT_ANULADO = 'N', FACT_CUFE = NULL WHERE FACT_ID = 7001"));
+    }
+    EXPECT_TRUE(invoice(QStringLiteral("FACT_CUFE")).toString().isEmpty());
+}
+
+TEST_F(DispatchTest, TheProgramsOwnGraphicRepresentationIsRenderedStoredAndUploaded)
+{
+    provider(QString(), QStringLiteral("N"), QStringLiteral("S"));
+    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"), Guardar, QStringLiteral("SI"));
+    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
+            QStringLiteral("URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA"),
+            service->attachmentsUrl());
+    service->answer([](const FakeHkaService::Call &) {
+        FakeHkaService::Reply r;
+        r.nombre = QStringLiteral("FVRG123");
+        return r;
+    });
+    run();
+    EXPECT_EQ(tomarMensajes(), QStringList());
+    EXPECT_EQ(callsOf(QStringLiteral("Enviar")).front().body.text1(QStringLiteral("adjuntos")),
+              QStringLiteral("11"));
+    EXPECT_EQ(renderedLayouts, QStringList{QStringLiteral("FV")});
+    EXPECT_EQ(nombrePdf, QStringLiteral("FVRG123"));
+    const QByteArray stored = invoice(QStringLiteral("FACT_REPGRA")).toByteArray();
+    EXPECT_TRUE(stored.startsWith("%PDF"));
+    const auto uploads = callsOf(QStringLiteral("CargarAdjuntos"));
+    ASSERT_EQ(uploads.size(), 1u);
+    const test::XmlNode &req = uploads.front().body;
+    EXPECT_EQ(req.text1(QStringLiteral("request/nombre")), QStringLiteral("FVRG123"));
+    EXPECT_EQ(req.text1(QStringLiteral("request/tipo")), QStringLiteral("1"));
+    EXPECT_EQ(req.text1(QStringLiteral("request/enviar")), QStringLiteral("1"));
+    EXPECT_EQ(req.text1(QStringLiteral("request/numeroDocumento")), QStringLiteral("FV123"));
+    EXPECT_EQ(QByteArray::fromBase64(req.text1(QStringLiteral("request/archivo")).toLatin1()), stored);
+    EXPECT_FALSE(QFile::exists(appFolder() + QStringLiteral("/FVRG123.PDF"))) << "uploaded, then removed";
+
+    // Opened again, the invoice is not sent again and its stored representation is not made again.
+    service->answer({});
+    const auto before = service->calls().size();
+    EXPECT_EQ(int(run().step), int(einvoice::Step::StoredRepresentation));
+    EXPECT_EQ(service->calls().size(), before);
+    EXPECT_EQ(renderedLayouts.size(), 1);
+}
+
+TEST_F(DispatchTest, APdfTheUserPicksGoesWithTheInvoice)
+{
+    const QString pdf = appFolder() + QStringLiteral("/garantia.pdf");
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4 garantia");
+    f.close();
+    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
+            QStringLiteral("ANEXAR DOCUMENTO PDF A LA FACTURA ELECTRONICA"), QStringLiteral("SI"));
+    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
+            QStringLiteral("URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA"),
+            service->attachmentsUrl());
+    struct Upload
+    {
+        QString nombre, tipo, enviar;
+    };
+    struct Case
+    {
+        const char *name;
+        QString repgra;
+        bool picks;
+        QString adjuntos; // the attachment flag of the send
+        std::vector<Upload> uploads;
+    } cases[] = {
+        {"picked, the provider renders",
+         QStringLiteral("N"),
+         true,
+         QStringLiteral("1"),
+         {{QStringLiteral("garantia"), QStringLiteral("2"), QStringLiteral("1")}}},
+        {"picked, the program renders",
+         QStringLiteral("S"),
+         true,
+         QStringLiteral("11"),
+         {{QStringLiteral("FV_FV123"), QStringLiteral("1"), QStringLiteral("0")},
+          {QStringLiteral("garantia"), QStringLiteral("2"), QStringLiteral("1")}}},
+        {"cancelled", QStringLiteral("N"), false, QStringLiteral("0"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = 7001"));
+        provider(QString(), QStringLiteral("N"), c.repgra);
+        picked = c.picks ? std::optional<QString>(pdf) : std::nullopt;
+        offered = 0;
+        const auto before = service->calls().size();
+        run();
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(tomarMensajes(), QStringList());
+        const auto all = service->calls();
+        const std::vector<FakeHkaService::Call> calls(all.begin() + qsizetype(before), all.end());
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front().body.text1(QStringLiteral("adjuntos")), c.adjuntos);
+        ASSERT_EQ(calls.size(), c.uploads.size() + 1);
+        for (size_t i = 0; i < c.uploads.size(); ++i) {
+            const test::XmlNode &req = calls[i + 1].body;
+            EXPECT_EQ(req.text1(QStringLiteral("request/nombre")), c.uploads[i].nombre);
+            EXPECT_EQ(req.text1(QStringLiteral("request/tipo")), c.uploads[i].tipo);
+            EXPECT_EQ(req.text1(QStringLiteral("request/enviar")), c.uploads[i].enviar);
+        }
+        EXPECT_FALSE(invoice(QStringLiteral("FACT_CUFE")).toString().isEmpty());
+    }
+}
+
+TEST_F(DispatchTest, AnInvoiceSentBeforeGetsItsStoredRepresentationOnce)
+{
+    provider(QString(), QStringLiteral("N"), QStringLiteral("S"));
+    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"), Guardar, QStringLiteral("SI"));
+    sql(QStringLiteral("UPDATE FACTURAS SET FACT_CUFE = 'cufe-anterior' WHERE FACT_ID = 7001"));
+    // A layout named for the prefix's electronic invoices takes precedence over the prefix's own.
+    sql(QStringLiteral("UPDATE FORMATOS SET FORM_PREFFE = 'FV' WHERE TIDO_COD = 31 AND PREF_PRE = '0000'"));
+    EXPECT_EQ(int(run().step), int(einvoice::Step::StoredRepresentation));
+    EXPECT_EQ(renderedLayouts, QStringList{QStringLiteral("0000")});
+    EXPECT_EQ(nombrePdf, QStringLiteral("FVFV00000123"));
+    EXPECT_TRUE(invoice(QStringLiteral("FACT_REPGRA")).toByteArray().startsWith("%PDF"));
+    run();
+    EXPECT_EQ(renderedLayouts.size(), 1) << "a stored representation is not made again";
+    EXPECT_TRUE(service->calls().empty());
+}
+
+TEST_F(DispatchTest, TheHealthSectorBlock)
+{
+    EXPECT_EQ(einvoice::HkaSend::healthBlock(*modulo->Kelvaro, InvoiceId, 10), QStringLiteral("%%%%%"));
+    sql(QStringLiteral("UPDATE FACTURAS SET FACT_TIPOFE = 2, FACT_DETCLINOM = 'MARTA PAEZ', "
+                       "FACT_DETCLIDIR = 'CALLE 3 # 4-5', FACT_DETCLICIU = 'MEDELLIN' WHERE FACT_ID = 7001"));
+    QString empty;
+    for (int n = 1; n <= 21; ++n)
+        empty += QStringLiteral("06B|%1||%").arg(n);
+    // Without its health row every numbered row is empty.
+    EXPECT_EQ(
+        einvoice::HkaSend::healthBlock(*modulo->Kelvaro, InvoiceId, 2),
+        QStringLiteral("06|31||%ID06A|MARTA PAEZ||||CALLE 3 # 4-5|05|||||||ES|05001||||169|||||||||%%") +
+            empty + QStringLiteral("%06C|||||||"));
+    sql(QStringLiteral(
+        "INSERT INTO FACTURAS_SALUD (FACT_ID, FASS_TIPOOPER, FASS_PRESTADOR, FASS_MODPAGO, "
+        "FASS_COPAGO, FASS_FECINI, FASS_FECFIN) VALUES (7001, 'SS-CUFE', 'P-77', '04', 1500.5, "
+        "'2026-05-01', '2026-05-31')"));
+    const QString block = einvoice::HkaSend::healthBlock(*modulo->Kelvaro, InvoiceId, 2);
+    EXPECT_TRUE(block.startsWith(QStringLiteral("06|31|SS-CUFE|2%ID06A|"))) << block.toStdString();
+    for (const char *row : {"%06B|1|P-77%", "%06B|2||%", "%06B|9|04%", "%06B|16|1500.5%", "%06B|17|0%",
+                            "%06B|20|2026/05/01%", "%06B|21|2026/05/31%%06C|||||||"})
+        EXPECT_TRUE(block.contains(QLatin1String(row))) << row << "\n" << block.toStdString();
+}
+
+} // namespace
