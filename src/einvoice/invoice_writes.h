@@ -10,7 +10,7 @@ class Connection;
 
 namespace kelvaro::einvoice {
 
-// What an invoice keeps of its electronic send. Each save below is one statement (one unit of work).
+// What an invoice keeps of its electronic send.
 struct RespuestaDian
 {
     QString cufe;                      // the DIAN's key (the folder drop stores its file name here)
@@ -18,7 +18,11 @@ struct RespuestaDian
     bool ya_conocida = false;          // the provider knew the invoice already (status 201): FACT_ESTADO 99
 };
 
-// Records the invoice as sent: FACT_CUFE, with FACT_FECHADIAN and FACT_ESTADO when given.
+// Each save below is one unit of work of its own, committed before the caller goes on to the provider
+// again: what the provider accepted stays stored even when a later upload fails. False when nothing was
+// stored (the failure has gone to the error handler).
+
+// Records the invoice as sent: FACT_CUFE, with FACT_FECHADIAN and FACT_ESTADO when given, all or nothing.
 bool guarde_respuesta_dian(data::Connection &db, qint64 idFactura, const RespuestaDian &r);
 // Refuses electronic sales at the point of sale until its maintenance clears the flag (PTVT_BLOQFE).
 bool bloquee_punto_venta(data::Connection &db, int puntoVenta);

@@ -178,6 +178,64 @@ TEST_F(DispatchTest, TheProvidersAnswerDecidesWhatTheInvoiceAndThePointKeep)
     }
 }
 
+// The provider has accepted the invoice, but storing its answer fails half way: the invoice keeps no part
+// of the answer (no CUFE without its state), the send counts as failed and the next opening tries again.
+TEST_F(DispatchTest, AnAnswerThatCannotBeStoredWholeLeavesTheInvoiceAsItWas)
+{
+    // Another till's unit that has changed the invoice and not ended.
+    struct SecondTill
+    {
+        std::unique_ptr<data::Connection> connection;
+        std::unique_ptr<data::Transaction> unit;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<SecondTill()> fault;
+    } cases[] = {
+        {"a second till holds the invoice",
+         [this] {
+             modulo->Kelvaro->setLockTimeout(1);
+             SecondTill t;
+             t.connection = dbs.openCompany(QStringLiteral("Caja2"));
+             t.unit = std::make_unique<data::Transaction>(*t.connection);
+             EXPECT_TRUE(t.connection->exec(
+                 QStringLiteral("UPDATE FACTURAS SET FACT_OBS = 'EN USO' WHERE FACT_ID = 7001"), {},
+                 t.unit.get()));
+             return t;
+         }},
+        {"the state change is refused after the key was set",
+         [this] {
+             sql(QStringLiteral("CREATE EXCEPTION E_ESTADO_PRUEBA 'estado rechazado'"));
+             sql(QStringLiteral("CREATE TRIGGER T_ESTADO_PRUEBA FOR FACTURAS BEFORE UPDATE AS BEGIN "
+                                "IF (NEW.FACT_CUFE IS NOT NULL AND NEW.FACT_ESTADO = 99) THEN "
+                                "EXCEPTION E_ESTADO_PRUEBA; END"));
+             return SecondTill();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto holder = c.fault();
+        service->answer([](const FakeHkaService::Call &) {
+            FakeHkaService::Reply r;
+            r.codigo = QStringLiteral("201");
+            return r;
+        });
+        run();
+        EXPECT_TRUE(invoice(QStringLiteral("FACT_CUFE")).isNull());
+        EXPECT_TRUE(invoice(QStringLiteral("FACT_FECHADIAN")).isNull());
+        EXPECT_EQ(invoice(QStringLiteral("FACT_ESTADO")).toInt(), 0);
+        EXPECT_EQ(blockFlag(), QStringLiteral("N"));
+        EXPECT_EQ(tomarErrores().size(), 1u);
+        const QStringList shown = tomarMensajes();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(
+            shown[0].startsWith(QStringLiteral("Error enviando la Factura electrónica: 02|201|FV123|")))
+            << shown[0].toStdString();
+        sending.clear();
+    }
+}
+
 TEST_F(DispatchTest, TheDocumentStringsOfTheDatabaseReachTheService)
 {
     run();
