@@ -230,6 +230,7 @@ void Tffactpos05::construya()
     // Shown on a VAT-free day only.
     LTotdiaiva->hide();
     Totdiaiva->hide();
+    Totdiaiva->setText(QStringLiteral("0"));
     DtoP = caja("DtoP", true, 70);
     DtoP->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     DBEdit3 = importe("DBEdit3");

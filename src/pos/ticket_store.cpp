@@ -164,22 +164,24 @@ bool TicketStore::aplique_pagos()
     return Cfactpago->applyUpdates() == 0;
 }
 
-bool TicketStore::guardar()
+void TicketStore::abierta_en_memoria()
 {
     termine_edicion();
     // Closing goes through cerrar() alone, with its checks.
     if (!abierta(CFactura->value(QStringLiteral("FACT_TRANSMIT"))))
         CFactura->setValue(QStringLiteral("FACT_TRANSMIT"), QStringLiteral("S"));
     termine_edicion();
+}
+
+bool TicketStore::guardar()
+{
+    abierta_en_memoria();
     return aplique_encabezado() && aplique_lineas();
 }
 
 bool TicketStore::guardar_pagos()
 {
-    termine_edicion();
-    if (!abierta(CFactura->value(QStringLiteral("FACT_TRANSMIT"))))
-        CFactura->setValue(QStringLiteral("FACT_TRANSMIT"), QStringLiteral("S"));
-    termine_edicion();
+    abierta_en_memoria();
     return aplique_encabezado() && aplique_pagos();
 }
 
@@ -194,8 +196,7 @@ qint64 TicketStore::cerrar()
         ui::Messages::warning(QString::fromUtf8(kSinPago));
         return 0;
     }
-    CFactura->setValue(QStringLiteral("FACT_TRANSMIT"), QStringLiteral("S"));
-    termine_edicion();
+    abierta_en_memoria();
     if (!aplique_encabezado() || !aplique_lineas() || !aplique_pagos())
         return 0;
 

@@ -67,6 +67,8 @@ private:
     // The steps of the saves, in the order they must run: a payment or a line needs its header.
     bool tome_id();
     void termine_edicion();
+    // The header as stored open, whatever the window set: only cerrar() closes it.
+    void abierta_en_memoria();
     bool aplique_encabezado();
     bool aplique_lineas();
     bool aplique_pagos();

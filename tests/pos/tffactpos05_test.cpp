@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/status_line.h"
+#include "parties/tfdmter.h"
 #include "pos/sale_rules.h"
 #include "pos/sale_settings.h"
 #include "sale_fixture.h"
@@ -521,6 +522,45 @@ TEST_F(SaleWindow, CashMaximumAlert)
     sql(QStringLiteral("UPDATE CAJAS SET CAJA_VRALERTA = 3500000.25 WHERE CAJA_ID = 1"));
     EXPECT_NE(abrir(), nullptr);
     EXPECT_TRUE(fprincipal->LabMaxcaja->isHidden()) << "a balance equal to the alert is not above it";
+}
+
+// What the window takes on activation: a screen locked meanwhile, an article or a customer chosen in a
+// search.
+TEST_F(SaleWindow, Activation)
+{
+    Tffactpos05 *w = abrir();
+    ASSERT_NE(w, nullptr);
+    QStringList entradas;
+    w->entrada_articulo = [&] { entradas << w->Codigo2->text(); };
+
+    // The article comes back only when the till takes codes from the search; it is cleared in any case.
+    fprincipal->traer_codigos_busqueda = false;
+    fdm->articulo_sel = QStringLiteral("10069");
+    w->FormActivate();
+    EXPECT_TRUE(fdm->articulo_sel.isEmpty());
+    EXPECT_TRUE(w->Codigo2->text().isEmpty());
+    EXPECT_TRUE(entradas.isEmpty());
+    fprincipal->traer_codigos_busqueda = true;
+    fdm->articulo_sel = QStringLiteral("10069");
+    w->FormActivate();
+    EXPECT_TRUE(fdm->articulo_sel.isEmpty());
+    EXPECT_EQ(entradas, QStringList{"10069"});
+
+    fdmter->nit_seleccionado = QStringLiteral("900555123");
+    w->FormActivate();
+    EXPECT_EQ(w->CFactura->text(QStringLiteral("TERC_NIT")), QStringLiteral("900555123"));
+    EXPECT_EQ(w->Nit->text(), QStringLiteral("900555123"));
+    EXPECT_TRUE(fdmter->nit_seleccionado.isEmpty());
+
+    // A locked screen asks the user's password; anything but the right one locks again.
+    fprincipal->pantalla_bloqueada = true;
+    ui::Modal::answer([](QDialog *d) {
+        EXPECT_EQ(fprincipal->pantalla_bloqueada, false);
+        d->reject();
+        return int(QDialog::Rejected);
+    });
+    w->FormActivate();
+    EXPECT_TRUE(fprincipal->pantalla_bloqueada);
 }
 
 TEST(CashAlertRule, BlinksAndTellsOncePerCycle)
