@@ -38,16 +38,20 @@ class DatasetModel;
 //   cerrar() for the closing (the database makes the invoice and answers its id).
 // - Item entry (code, quantity panel, line events): starts from the pending line that inserte_linea()
 //   leaves in CDetalle (defaults set, FADE_ITEM = ultimo_item + 1); after filling and posting it, it
-//   raises ultimo_item to that FADE_ITEM, stores with ticket->guardar(), refreshes the totals with
-//   muestre_totales() and calls inserte_linea() for the next one. The code boxes are Codigo (barcodes
+//   raises ultimo_item to that FADE_ITEM, writes the ticket's totals (pos_amounts.h) into CFactura,
+//   stores with ticket->guardar(), shows them with muestre_totales() and the counters with
+//   cuente_items(), and calls inserte_linea() for the next one. The code boxes are Codigo (barcodes
 //   only) and Codigo2 of Panel7; entrada_articulo is the hook that activation calls with an article
 //   chosen in the article search.
 // - Payment and closing: the payment buttons SpeedButton7 "F2: Pago Efectivo" and SpeedButton1
-//   "F5: Pago Otros", the cash panel GroupBox4 (Recibido, Tot, Cambio, ... and SBGrabar "F2:Grabar",
-//   SBCancela "Esc:Cancela") and the media panel GroupBox3 are built here, hidden and unconnected. The
-//   save fills Cfactpago and calls ticket->cerrar(); after it, alerta_maximo_caja(TrasVenta) and
-//   nueva_factura() start the next ticket (the kept salesperson is then set on VEND_COD).
-// - Keys: the window sees keys first (keyPressEvent); the key map plugs in there. "ESC: Salir" closes.
+//   "F5: Pago Otros" (shown, enabled or disabled by the rules here, not connected yet), the cash panel
+//   GroupBox4 (Recibido, Tot, Cambio, Ivat, DtoDec, EInalc, Base16, LDescuento, SBGrabar "F2:Grabar",
+//   SBCancela "Esc:Cancela") and the media panel GroupBox3 (CamOtros) are built here, hidden. The save
+//   fills Cfactpago and calls ticket->cerrar(), which answers the invoice id; after it,
+//   alerta_maximo_caja(TrasVenta) and nueva_factura() start the next ticket (then VEND_COD := the kept
+//   salesperson).
+// - Keys: none is mapped yet but "ESC: Salir" (a click closes the window); the key map goes in an event
+//   filter over the window's boxes, so that the window sees each key before the box does.
 class Tffactpos05 : public QWidget
 {
     Q_OBJECT

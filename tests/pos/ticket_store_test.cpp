@@ -258,6 +258,8 @@ TEST_F(TicketStoreTest, IdsSumsAndTheCascadeOfADeletedTicket)
     EXPECT_EQ(sumas.total, m("30100"));
     EXPECT_EQ(sumas.iva, m("4100"));
     EXPECT_EQ(a.suma_pagos(), m("30100"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_POS WHERE COBR_COD = VEND_COD")), 2)
+        << "the collector of a ticket is its salesperson";
 
     // A line deleted in the window leaves the stored ticket with the next save.
     a.CDetalle->first();
