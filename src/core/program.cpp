@@ -18,6 +18,7 @@
 #include "inventory/tfdmpro.h"
 #include "parties/tfdmcrm.h"
 #include "parties/tfdmter.h"
+#include "pos/pos_commands.h"
 #include "purchasing/tfdmcmp.h"
 
 KelvaroApplication::KelvaroApplication(int &argc, char **argv)
@@ -85,6 +86,8 @@ void destroyModules()
 int pos(int argc, char **argv)
 {
     KelvaroApplication app(argc, argv);
+    // Each subsystem puts its commands on the main window's bar before the window is built.
+    till::registrar_comandos();
     createModules(&app);
     installPrintWindows();
     fprincipal->show();
