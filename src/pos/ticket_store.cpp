@@ -121,13 +121,14 @@ void TicketStore::termine_edicion()
         Cfactpago->post();
 }
 
-bool TicketStore::tome_id()
+bool TicketStore::tome_id(data::Transaction &tx)
 {
     if (id() != 0)
         return true;
+    // An id taken in a unit that then fails is simply never used: the retry keeps it.
     bool ok = false;
     const qint64 nuevo =
-        m_conexion->scalar(QStringLiteral("SELECT ID FROM CAMBIE_ID_FACTPOS"), {}, &ok).toLongLong();
+        m_conexion->scalar(QStringLiteral("SELECT ID FROM CAMBIE_ID_FACTPOS"), {}, &ok, &tx).toLongLong();
     if (!ok || nuevo == 0)
         return false;
     CFactura->edit();
@@ -136,11 +137,11 @@ bool TicketStore::tome_id()
     return true;
 }
 
-bool TicketStore::aplique_encabezado()
+bool TicketStore::aplique_encabezado(data::Transaction &tx)
 {
     if (CFactura->isEmpty() || m_cerrada)
         return false;
-    if (!tome_id())
+    if (!tome_id(tx))
         return false;
     // The collector of a point-of-sale ticket is always its salesperson.
     const QVariant vendedor = CFactura->value(QStringLiteral("VEND_COD"));
@@ -149,72 +150,106 @@ bool TicketStore::aplique_encabezado()
         CFactura->setValue(QStringLiteral("COBR_COD"), vendedor);
         CFactura->post();
     }
-    return CFactura->applyUpdates() == 0;
+    return CFactura->applyUpdates(tx) == 0;
 }
 
-bool TicketStore::aplique_lineas()
+bool TicketStore::aplique_lineas(data::Transaction &tx)
 {
     asigne(CDetalle, QStringLiteral("FACT_ID"), id());
-    return CDetalle->applyUpdates() == 0;
+    return CDetalle->applyUpdates(tx) == 0;
 }
 
-bool TicketStore::aplique_pagos()
+bool TicketStore::aplique_pagos(data::Transaction &tx)
 {
     asigne(Cfactpago, QStringLiteral("FCNT_ID"), id());
-    return Cfactpago->applyUpdates() == 0;
+    return Cfactpago->applyUpdates(tx) == 0;
 }
 
 void TicketStore::abierta_en_memoria()
 {
     termine_edicion();
     // Closing goes through cerrar() alone, with its checks.
-    if (!abierta(CFactura->value(QStringLiteral("FACT_TRANSMIT"))))
+    if (!abierta(CFactura->value(QStringLiteral("FACT_TRANSMIT")))) {
+        CFactura->edit();
         CFactura->setValue(QStringLiteral("FACT_TRANSMIT"), QStringLiteral("S"));
-    termine_edicion();
+        CFactura->post();
+    }
+}
+
+bool TicketStore::guardar(data::Transaction &tx)
+{
+    abierta_en_memoria();
+    return aplique_encabezado(tx) && aplique_lineas(tx);
 }
 
 bool TicketStore::guardar()
 {
+    return data::runUnit(*m_conexion, [this](data::Transaction &tx) { return guardar(tx); });
+}
+
+bool TicketStore::guardar_pagos(data::Transaction &tx)
+{
     abierta_en_memoria();
-    return aplique_encabezado() && aplique_lineas();
+    return aplique_encabezado(tx) && aplique_pagos(tx);
 }
 
 bool TicketStore::guardar_pagos()
 {
+    return data::runUnit(*m_conexion, [this](data::Transaction &tx) { return guardar_pagos(tx); });
+}
+
+bool TicketStore::falta_pago() const
+{
+    return !CFactura->isEmpty() && !CFactura->money(QStringLiteral("FACT_TOTAL")).isZero() && pagos() == 0;
+}
+
+bool TicketStore::puede_cerrar() const
+{
+    return !CFactura->isEmpty() && !m_cerrada && lineas() > 0 && !falta_pago();
+}
+
+qint64 TicketStore::cerrar(data::Transaction &tx)
+{
+    termine_edicion();
+    if (!puede_cerrar())
+        return 0;
     abierta_en_memoria();
-    return aplique_encabezado() && aplique_pagos();
+    // Runs after the datasets have put their changes back as pending: the ticket stays open in memory.
+    tx.onRollback([this] { abierta_en_memoria(); });
+    if (!aplique_encabezado(tx) || !aplique_lineas(tx) || !aplique_pagos(tx))
+        return 0;
+
+    CFactura->edit();
+    CFactura->setValue(QStringLiteral("FACT_TRANSMIT"), QStringLiteral("N"));
+    CFactura->post();
+    if (CFactura->applyUpdates(tx) != 0)
+        return 0;
+    const qint64 ticket = id();
+    bool ok = false;
+    const qint64 factura =
+        m_conexion
+            ->scalar(QStringLiteral("SELECT FACT_UUID FROM FACTURAS_POS WHERE FACT_ID = :id"),
+                     {{QStringLiteral("id"), ticket}}, &ok, &tx)
+            .toLongLong();
+    if (!ok || factura == 0)
+        return 0;
+    tx.onCommit([this, ticket] { abrir(ticket); });
+    return factura;
 }
 
 qint64 TicketStore::cerrar()
 {
     termine_edicion();
-    if (CFactura->isEmpty() || m_cerrada || lineas() == 0)
-        return 0;
-    // A sale is never invoiced without the payment that settles it, whatever failed before; only a
-    // ticket whose lines cancel each other out needs none.
-    if (!CFactura->money(QStringLiteral("FACT_TOTAL")).isZero() && pagos() == 0) {
+    if (falta_pago() && !m_cerrada && lineas() > 0) {
         ui::Messages::warning(QString::fromUtf8(kSinPago));
         return 0;
     }
-    abierta_en_memoria();
-    if (!aplique_encabezado() || !aplique_lineas() || !aplique_pagos())
-        return 0;
-
-    CFactura->setValue(QStringLiteral("FACT_TRANSMIT"), QStringLiteral("N"));
-    CFactura->post();
-    if (CFactura->applyUpdates() != 0) {
-        // Still open: a later save must not close it by the way.
-        CFactura->cancelUpdates();
-        return 0;
-    }
-    const qint64 ticket = id();
-    const qint64 factura =
-        m_conexion
-            ->scalar(QStringLiteral("SELECT FACT_UUID FROM FACTURAS_POS WHERE FACT_ID = :id"),
-                     {{QStringLiteral("id"), ticket}})
-            .toLongLong();
-    abrir(ticket);
-    return factura;
+    qint64 factura = 0;
+    const bool cerrada = data::runUnit(*m_conexion, [&](data::Transaction &tx) {
+        factura = cerrar(tx);
+        return factura != 0;
+    });
+    return cerrada ? factura : 0;
 }
 
 } // namespace kelvaro::till

@@ -4,6 +4,7 @@
 
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
+#include "platform/data/transaction.h"
 #include "platform/types/money.h"
 
 namespace kelvaro::till {
@@ -19,8 +20,10 @@ struct SumasLineas
 
 // One point-of-sale ticket in memory (FACTURAS_POS, its lines FACTURAS_POS_DETALLE and its payment lines
 // FACTURAS_POS_PAGO) and the only writer of those rows. The sale window edits the three datasets and
-// calls one save per moment of the sale; each save runs its statements in order and stops at the first
-// refusal, which the error handler has already reported.
+// calls one save per moment of the sale. Each save is one unit of work: the ticket's id, header, lines and
+// payments are stored together or not at all, and after a failure the datasets still hold every change as
+// pending, so the next save sends it again. The form without a transaction runs a unit of its own; the
+// form that takes one writes inside the caller's unit and shows nothing.
 //
 // A ticket is closed only through cerrar(): the database then makes the invoice (see db/company/pos.sql).
 class TicketStore : public QObject
@@ -48,14 +51,24 @@ public:
     // (deleted, new and changed). A line still being entered is posted when it names an article and
     // dropped otherwise. A closed ticket is never written again.
     bool guardar();
+    bool guardar(data::Transaction &tx);
     // The payment lines, with the header they hang on.
     bool guardar_pagos();
+    bool guardar_pagos(data::Transaction &tx);
+    // A sale is never invoiced without the payment that settles it, whatever went wrong before: true for
+    // a ticket with an amount to pay and no payment line. Only a ticket whose lines cancel each other out
+    // needs none.
+    bool falta_pago() const;
     // Closes the ticket: the header, lines and payments are stored open, then the ticket is set closed
-    // and the database makes the invoice in that statement. Refused, with the cashier told, for a ticket
-    // with an amount to pay and no payment line (whatever went wrong before); nothing is done for a
-    // ticket without lines. Returns the invoice's FACT_ID (FACT_UUID), 0 when nothing was closed; the
-    // ticket is then loaded again as stored.
+    // and the database makes the invoice in that statement. Refused, with the cashier told, when
+    // falta_pago(); nothing is done for a ticket without lines. Returns the invoice's FACT_ID (FACT_UUID),
+    // 0 when nothing was closed. Once closed, the ticket is loaded again as stored; when the unit fails it
+    // stays open in memory with its changes pending.
     qint64 cerrar();
+    // The same inside the caller's unit, which is expected to have checked falta_pago() first (it shows
+    // nothing; a ticket that may not be closed returns 0 and writes nothing). The ticket is loaded again
+    // when the unit commits.
+    qint64 cerrar(data::Transaction &tx);
 
     // ---- What the ticket holds ------------------------------------------------------------------------
     SumasLineas sumas() const;
@@ -65,13 +78,14 @@ public:
 
 private:
     // The steps of the saves, in the order they must run: a payment or a line needs its header.
-    bool tome_id();
+    bool tome_id(data::Transaction &tx);
     void termine_edicion();
     // The header as stored open, whatever the window set: only cerrar() closes it.
     void abierta_en_memoria();
-    bool aplique_encabezado();
-    bool aplique_lineas();
-    bool aplique_pagos();
+    bool aplique_encabezado(data::Transaction &tx);
+    bool aplique_lineas(data::Transaction &tx);
+    bool aplique_pagos(data::Transaction &tx);
+    bool puede_cerrar() const;
     void asigne(data::Dataset *ds, const QString &campo, const QVariant &valor);
 
     data::Connection *m_conexion;

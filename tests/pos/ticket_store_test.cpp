@@ -1,4 +1,4 @@
-#include <QSqlDatabase>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -146,8 +146,9 @@ TEST_F(TicketStoreTest, CreditPaymentMakesACreditInvoiceWithoutCash)
         1);
 }
 
-// Whatever refuses the closing, nothing of it is stored: no invoice, no number, no stock or cash, and the
-// ticket stays open (offered again at the next login); once the cause is gone the same ticket closes.
+// Whatever refuses the closing, nothing of it is stored: no invoice, no number, no stock or cash, none of
+// the changes the window had not saved yet, and the ticket stays open (offered again at the next login)
+// with those changes still pending in memory; once the cause is gone the same ticket closes.
 TEST_F(TicketStoreTest, RefusedClosingStoresNothingAndTheTicketStaysOpen)
 {
     struct Caso
@@ -155,6 +156,7 @@ TEST_F(TicketStoreTest, RefusedClosingStoresNothingAndTheTicketStaysOpen)
         const char *nombre;
         std::vector<Linea> lineas;
         const char *romper;
+        std::function<void(TicketStore &)> enMemoria; // a change made in the window, not yet saved
         const char *arreglar;
         const char *error; // part of the engine's message
     };
@@ -162,6 +164,7 @@ TEST_F(TicketStoreTest, RefusedClosingStoresNothingAndTheTicketStaysOpen)
         {"the prefix's authorised numbers are used up",
          {{"10069", "1", "11900", "19"}},
          "UPDATE PREFIJOS SET PREF_ACTUAL = '5000001' WHERE TIDO_COD = 31 AND PREF_PRE = 'FV'",
+         {},
          "UPDATE PREFIJOS SET PREF_ACTUAL = '7' WHERE TIDO_COD = 31 AND PREF_PRE = 'FV'",
          "FACTURA_POS_SIN_AUTORIZACION"},
         // The header and the first line of the invoice are written before the second line's warehouse
@@ -169,8 +172,21 @@ TEST_F(TicketStoreTest, RefusedClosingStoresNothingAndTheTicketStaysOpen)
         {"a line's warehouse does not exist",
          {{"10069", "1", "11900", "19"}, {"10001", "1", "3150", "5", "ZZ"}},
          "",
+         {},
          "UPDATE FACTURAS_POS_DETALLE SET BODE_COD = '01' WHERE BODE_COD = 'ZZ'",
          "FK_MOVIMIENTO_ARTICULO_BOD"},
+        // The header and the lines are written in the unit before its payment line is refused.
+        {"a payment line names an unknown method",
+         {{"10069", "1", "11900", "19"}},
+         "",
+         [](TicketStore &t) {
+             t.Cfactpago->first();
+             t.Cfactpago->edit();
+             t.Cfactpago->setValue(QStringLiteral("FOPA_ID"), 999);
+             t.Cfactpago->post();
+         },
+         "",
+         "FK_FACTURAS_POS_PAGO_FORMA"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -182,6 +198,13 @@ TEST_F(TicketStoreTest, RefusedClosingStoresNothingAndTheTicketStaysOpen)
         const int movimientos = cuenta(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTO_ARTICULO"));
         TicketStore t(fdm->Kelvaro);
         const qint64 id = ticketGuardado(t, c.lineas);
+        const int lineas = t.lineas();
+        if (c.enMemoria)
+            c.enMemoria(t);
+        t.CFactura->edit();
+        t.CFactura->setValue(QStringLiteral("FACT_NOMCLIENTE"), QStringLiteral("SIN GUARDAR"));
+        t.CFactura->post();
+        linea(t, 50, {"10001", "1", "0", "5"});
 
         EXPECT_EQ(t.cerrar(), 0);
         const auto fallas = takeErrors();
@@ -197,15 +220,25 @@ TEST_F(TicketStoreTest, RefusedClosingStoresNothingAndTheTicketStaysOpen)
             actual);
         EXPECT_EQ(cuenta(QStringLiteral(
                              "SELECT COUNT(*) FROM FACTURAS_POS WHERE FACT_ID = %1 AND FACT_UUID IS NULL "
-                             "AND FACT_TRANSMIT = 'S'")
+                             "AND FACT_TRANSMIT = 'S' AND FACT_NOMCLIENTE IS DISTINCT FROM 'SIN GUARDAR'")
                              .arg(id)),
                   1);
-        // The window still holds it open, and a later save does not close it by the way.
+        EXPECT_EQ(
+            cuenta(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_POS_DETALLE WHERE FACT_ID = %1").arg(id)),
+            lineas);
+        // The window still holds it open with its changes, and a later save does not close it by the way.
         EXPECT_EQ(t.CFactura->text(QStringLiteral("FACT_TRANSMIT")).trimmed(), QStringLiteral("S"));
+        EXPECT_EQ(t.CFactura->text(QStringLiteral("FACT_NOMCLIENTE")), QStringLiteral("SIN GUARDAR"));
+        EXPECT_EQ(t.lineas(), lineas + 1);
+        EXPECT_GT(t.CDetalle->changeCount(), 0);
         EXPECT_TRUE(t.guardar());
+        EXPECT_EQ(
+            cuenta(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_POS_DETALLE WHERE FACT_ID = %1").arg(id)),
+            lineas + 1);
         EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM FACTURAS")), 0);
 
-        sql(QString::fromLatin1(c.arreglar));
+        if (*c.arreglar)
+            sql(QString::fromLatin1(c.arreglar));
         t.abrir(id);
         EXPECT_NE(t.cerrar(), 0);
         EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM FACTURAS")), 1);
@@ -290,47 +323,44 @@ TEST_F(TicketStoreTest, IdsSumsAndTheCascadeOfADeletedTicket)
     EXPECT_EQ(impr->money(QStringLiteral("CAMBIO")), m("0"));
 }
 
-// Two tills close tickets of the same prefix at the same moment: the second waits for the first one's
-// number and takes the next; no number is ever shared.
+// Two tills close tickets of the same prefix at the same moment, each on its own connection: the second
+// waits for the prefix row the first one holds, and its unit is run again with the next number; no number
+// is ever shared and the cashier of the second till sees no error.
 TEST_F(TicketStoreTest, TwoTillsClosingAtOnceGetDistinctNumbers)
 {
     TicketStore a(fdm->Kelvaro), b(fdm->Kelvaro);
     const qint64 ida = ticketGuardado(a, {{"10069", "1", "11900", "19"}});
     const qint64 idb = ticketGuardado(b, {{"10001", "1", "2100", "5"}});
 
-    // Till A's closing holds the prefix: its transaction is still open.
-    QSqlDatabase base = company->db();
-    ASSERT_TRUE(base.transaction());
+    // Till A's closing holds the prefix: its unit is still open.
+    data::Transaction tillA(*company);
     ASSERT_TRUE(company->exec(
-        QStringLiteral("UPDATE FACTURAS_POS SET FACT_TRANSMIT = 'N' WHERE FACT_ID = %1").arg(ida)));
+        QStringLiteral("UPDATE FACTURAS_POS SET FACT_TRANSMIT = 'N' WHERE FACT_ID = %1").arg(ida), {},
+        &tillA));
 
     std::promise<void> empezo;
     std::future<void> listo = empezo.get_future();
+    std::atomic<bool> aCerro = false;
+    bool despuesDeA = false;
     qint64 facturaB = 0;
-    int intentos = 0;
-    const QString archivo = db->companyPath();
+    auto conexion = db->openCompany(QStringLiteral("TillB"));
+    ASSERT_TRUE(conexion);
     std::thread tillB([&] {
-        data::Connection conexion(QStringLiteral("TillB"));
-        conexion.setDatabase(archivo);
-        if (!conexion.open()) {
-            empezo.set_value();
-            return;
-        }
-        TicketStore otra(&conexion);
+        TicketStore otra(conexion.get());
         otra.abrir(idb);
         empezo.set_value();
-        for (intentos = 1; intentos <= 3 && facturaB == 0; ++intentos)
-            facturaB = otra.cerrar();
-        --intentos;
+        facturaB = otra.cerrar();
+        despuesDeA = aCerro;
     });
     listo.wait();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(base.commit());
+    aCerro = true;
+    ASSERT_TRUE(tillA.commit());
     tillB.join();
 
     ASSERT_NE(facturaB, 0);
-    EXPECT_EQ(intentos, 2) << "till B must have been refused the number till A held";
-    EXPECT_EQ(takeErrors().size(), 1u);
+    EXPECT_TRUE(despuesDeA) << "till B must have waited for the number till A held";
+    EXPECT_TRUE(takeErrors().empty());
     const auto numeros =
         consulta(QStringLiteral("SELECT F.FACT_NUMERO FROM FACTURAS_POS T JOIN FACTURAS F ON "
                                 "F.FACT_ID = CAST(T.FACT_UUID AS BIGINT) ORDER BY T.FACT_ID"));
