@@ -19,14 +19,21 @@ CREATE TABLE ARQUEO_CAJA (
 
 -- Registers and points of sale, as the login and the main window read them.
 
+-- CAJA_VRALERTA: cash amount from which the sale window asks for a transfer; CAJA_VRBLOQUEO: from which
+-- it stops selling (0 = none); CAJA_FPBCO: the bank given to the register's automatic payment lines.
 CREATE TABLE CAJAS (
-  CAJA_ID      INTEGER NOT NULL,
-  CAJA_NOMBRE  VARCHAR(60),
+  CAJA_ID         INTEGER NOT NULL,
+  CAJA_NOMBRE     VARCHAR(60),
+  CAJA_VRALERTA   NUMERIC(18,4) DEFAULT 0,
+  CAJA_VRBLOQUEO  NUMERIC(18,4) DEFAULT 0,
+  CAJA_FPBCO      VARCHAR(2),
   CONSTRAINT PK_CAJAS PRIMARY KEY (CAJA_ID)
 );
 
 -- A point of sale: its register, warehouse, invoice prefixes, last Z close and the serial devices
--- (cash drawer and scale) of its till.
+-- (cash drawer and scale) of its till. PTVT_CONTINGENCIA 'S': it invoices on its contingency prefix
+-- PTVT_PREFCNT; PTVT_BLOQFE 'S': electronic invoicing is blocked after a failed send; PTVT_ADMIN: the
+-- user told when its register holds too much cash.
 CREATE TABLE PUNTO_VENTA (
   PTVT_ID            INTEGER NOT NULL,
   PTVT_NOM           VARCHAR(60),
@@ -41,6 +48,8 @@ CREATE TABLE PUNTO_VENTA (
   PREF_PRE           VARCHAR(10),
   PTVT_PREFCNT       VARCHAR(10),
   PTVT_CONTINGENCIA  CHAR(1) DEFAULT 'N',
+  PTVT_BLOQFE        CHAR(1) DEFAULT 'N',
+  PTVT_ADMIN         VARCHAR(31),
   PTVT_FECCIE        DATE,
   TERC_NIT           VARCHAR(20),
   PTVT_MONPTO        VARCHAR(40),
@@ -53,19 +62,18 @@ CREATE TABLE PUNTO_VENTA (
   PTVT_BALLPESO      INTEGER DEFAULT 0,
   PTVT_BALOPOS       CHAR(1) DEFAULT 'N',
   PTVT_BALFACTOR     NUMERIC(18,6),
-  -- 'S': electronic sales are refused here since an electronic invoice could not be sent.
-  PTVT_BLOQFE        CHAR(1) DEFAULT 'N',
   CONSTRAINT PK_PUNTO_VENTA PRIMARY KEY (PTVT_ID)
 );
 
 -- Payment methods (FOPA_ID 1 = cash). FOPA_CARTERA 'S': the amount paid with it stays owed as a receivable;
--- FOPA_CODDIAN: the DIAN payment means it is reported as.
+-- FOPA_CODDIAN: the DIAN payment means it is reported as; FOPA_RECARGO: surcharge percentage on prices.
 CREATE TABLE FORMAS_PAGO (
   FOPA_ID       INTEGER NOT NULL,
   FOPA_NOM      VARCHAR(30) NOT NULL,
   FOPA_CODDIAN  VARCHAR(3),
   FOPA_CARTERA  CHAR(1) DEFAULT 'N',
   FOPA_ACTIVO   CHAR(1) DEFAULT 'S',
+  FOPA_RECARGO  NUMERIC(9,4) DEFAULT 0,
   CONSTRAINT PK_FORMAS_PAGO PRIMARY KEY (FOPA_ID)
 );
 

@@ -52,11 +52,17 @@ CREATE TABLE AUTORIZACIONES (
   -- library), the company's token and password at the provider, the service's address, whether the
   -- program renders the invoice's PDF itself ('S') and the provider's template for it.
   AUTO_ARCHFE        VARCHAR(60),
-  AUTO_TOKENEMP      VARCHAR(100),
+  AUTO_TOKENEMP      VARCHAR(255),
   AUTO_TOKENPSW      VARCHAR(100),
   AUTO_URL           VARCHAR(255),
   AUTO_REPGRA        CHAR(1) DEFAULT 'N',
   AUTO_RGPLAN        VARCHAR(10),
+  -- Point-of-sale prefixes: the amount above which a ticket moves to the electronic prefix AUTO_PREFFE,
+  -- the prefix of the cash receipts of its sales, and the cash customer it invoices.
+  AUTO_TOPEFE        NUMERIC(18,4),
+  AUTO_PREFFE        VARCHAR(10),
+  AUTO_PREFRDC       VARCHAR(10),
+  AUTO_NITCONTADO    VARCHAR(20),
   CONSTRAINT PK_AUTORIZACIONES PRIMARY KEY (TIDO_COD, PREF_PRE, AUTO_NUMERO)
 );
 
@@ -143,6 +149,28 @@ CREATE TABLE SUCURSALES (
   CONSTRAINT PK_SUCURSALES PRIMARY KEY (SUCU_ID)
 );
 
+-- Instant messages between users (MENS_DESTINO a user code, or "Todos"); the database fills the id, the
+-- author and the moment sent.
+CREATE GENERATOR GEN_MENSAJERIA;
+
+CREATE TABLE MENSAJERIA (
+  MENS_ID          BIGINT NOT NULL,
+  MENS_AUTOR       VARCHAR(31),
+  MENS_DESTINO     VARCHAR(31),
+  MENS_MENSAJE     VARCHAR(1024),
+  MENS_NIVEL       SMALLINT DEFAULT 3,
+  MENS_FECHA       DATE,
+  MENS_HORA        TIME,
+  MENS_LEIDO       CHAR(1) DEFAULT 'N',
+  MENS_FECLEIDO    DATE,
+  MENS_HORALEIDO   TIME,
+  MENS_RESPUESTA   BIGINT DEFAULT 0,
+  CONSTRAINT PK_MENSAJERIA PRIMARY KEY (MENS_ID)
+);
+
+-- The unread messages of a user are polled every few seconds.
+CREATE INDEX IX_MENSAJERIA_DESTINO ON MENSAJERIA (MENS_DESTINO, MENS_LEIDO);
+
 -- @procedures
 
 SET TERM ^ ;
@@ -154,6 +182,14 @@ BEGIN
   IF (NEW.AUDI_FECHA IS NULL) THEN NEW.AUDI_FECHA = CURRENT_DATE;
   IF (NEW.AUDI_HORA IS NULL) THEN NEW.AUDI_HORA = CURRENT_TIME;
   IF (NEW.AUDI_USUARIO IS NULL) THEN NEW.AUDI_USUARIO = CURRENT_USER;
+END^
+
+CREATE TRIGGER MENSAJERIA_BI FOR MENSAJERIA ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.MENS_ID IS NULL OR NEW.MENS_ID = 0) THEN NEW.MENS_ID = GEN_ID(GEN_MENSAJERIA, 1);
+  IF (NEW.MENS_AUTOR IS NULL) THEN NEW.MENS_AUTOR = CURRENT_USER;
+  IF (NEW.MENS_FECHA IS NULL) THEN NEW.MENS_FECHA = CURRENT_DATE;
+  IF (NEW.MENS_HORA IS NULL) THEN NEW.MENS_HORA = CURRENT_TIME;
 END^
 
 SET TERM ; ^

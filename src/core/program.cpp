@@ -20,6 +20,7 @@
 #include "parties/tfdmter.h"
 #include "platform/net/http_client.h"
 #include "platform/settings/appsettings.h"
+#include "pos/pos_commands.h"
 #include "purchasing/tfdmcmp.h"
 
 KelvaroApplication::KelvaroApplication(int &argc, char **argv)
@@ -87,6 +88,8 @@ void destroyModules()
 int pos(int argc, char **argv)
 {
     KelvaroApplication app(argc, argv);
+    // Each subsystem puts its commands on the main window's bar before the window is built.
+    till::registrar_comandos();
     createModules(&app);
     installPrintWindows();
     // HTTPS peers are checked against the application folder's CA bundle when there is one.

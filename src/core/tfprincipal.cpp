@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -17,10 +19,12 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "core/commands.h"
 #include "core/key_modifiers.h"
 #include "core/server_list.h"
 #include "core/status_line.h"
 #include "core/tfacceso.h"
+#include "core/tfacercade.h"
 #include "core/tfdm.h"
 #include "core/tftasacambiodia.h"
 #include "core/user_login.h"
@@ -32,6 +36,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "pos/tfclave.h"
+#include "pos/tfclavepos.h"
 
 using kelvaro::Clock;
 using kelvaro::ui::Messages;
@@ -39,8 +44,48 @@ using kelvaro::ui::Modal;
 
 Tfprincipal *fprincipal = nullptr;
 
+using kelvaro::core::Comando;
+using kelvaro::core::Comandos;
+
 namespace {
 const char *const cierreVentanas = "Cierre antes las ventanas de facturas, recibos o egresos.";
+
+// The command bar, top to bottom: the button of each command and its caption (the command's key).
+struct Boton
+{
+    const char *objeto;
+    const char *titulo;
+};
+const Boton barra[] = {
+    {"AdvGlowButton1", "Factura"},   {"AdvGlowButton2", "Devolución"},   {"AdvGlowButton7", "Busc.Fact."},
+    {"AdvGlowButton12", "Traslado"}, {"AdvGlowButton14", "Recibos"},     {"AdvGlowButton13", "Egresos"},
+    {"AdvGlowButton6", "Arqueo"},    {"AdvGlowButton3", "Cierre Vend."}, {"AdvGlowButton11", "Cierre X"},
+    {"AdvGlowButton9", "Cierre Z"},  {"AdvGlowButton8", "VxArticulo"},   {"AdvGlowButton5", "Dev. día"},
+    {"AdvGlowButton4", "Salir"},
+};
+
+// Menu entries that run a command of the bar: object name, text, the command's caption.
+struct Entrada
+{
+    const char *objeto;
+    const char *texto;
+    const char *titulo;
+};
+const Entrada documentos[] = {
+    {"Nuevafactura1", "Nueva factura", "Factura"},
+    {"Buscarfacturas1", "Buscar facturas", "Busc.Fact."},
+};
+const Entrada informes[] = {
+    {"CierreEquis1", "Cierre Equis", "Cierre X"},
+    {"CierreZeta1", "Cierre Zeta", "Cierre Z"},
+    {"Ventaarticulo1", "Venta artículo", "VxArticulo"},
+    {"Devolucionesdia1", "Devoluciones día", "Dev. día"},
+};
+
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 } // namespace
 
 Tfprincipal::Tfprincipal(QWidget *parent)
@@ -64,6 +109,9 @@ Tfprincipal::Tfprincipal(QWidget *parent)
     , Timer2(new QTimer(this))
     , Timer3(new QTimer(this))
     , Tbloqueo(new QTimer(this))
+    , PComandos(new QFrame)
+    , AdvGlowButton1(nullptr)
+    , AdvGlowButton4(nullptr)
     , m_mdi(new QMdiArea)
 {
     setObjectName(QStringLiteral("fprincipal"));
@@ -129,15 +177,102 @@ Tfprincipal::Tfprincipal(QWidget *parent)
     if (fdm)
         fdm->linea_estado = StatusBar1;
 
+    // Left panel: the command bar.
+    PComandos->setObjectName(QStringLiteral("PComandos"));
+    auto *comandos = new QVBoxLayout(PComandos);
+    comandos->setContentsMargins(4, 6, 4, 6);
+    comandos->setSpacing(4);
+    QFont grande = font();
+    grande.setPointSize(grande.pointSize() + 1);
+    grande.setBold(true);
+    for (const Boton &b : barra) {
+        auto *boton = new QPushButton(u(b.titulo));
+        boton->setObjectName(QLatin1String(b.objeto));
+        boton->setFocusPolicy(Qt::NoFocus);
+        boton->setFont(grande);
+        boton->setMinimumSize(112, 44);
+        boton->hide();
+        const QString titulo = u(b.titulo);
+        if (titulo == QLatin1String("Factura")) {
+            AdvGlowButton1 = boton;
+            connect(boton, &QPushButton::clicked, this, &Tfprincipal::AdvGlowButton1Click);
+        } else if (titulo == QLatin1String("Salir")) {
+            AdvGlowButton4 = boton;
+            connect(boton, &QPushButton::clicked, this, &Tfprincipal::AdvGlowButton4Click);
+        } else {
+            connect(boton, &QPushButton::clicked, this, [this, titulo] { ejecutar_comando(titulo); });
+        }
+        if (titulo == QLatin1String("Salir"))
+            comandos->addStretch(1);
+        comandos->addWidget(boton);
+    }
+
+    // Main menu.
+    QMenu *archivo = menuBar()->addMenu(QStringLiteral("&Archivo"));
+    archivo->setObjectName(QStringLiteral("Archivo1"));
+    archivo->addSeparator();
+    Salir1 = archivo->addAction(QStringLiteral("&Salir"), this, [this] { close(); });
+    Salir1->setObjectName(QStringLiteral("Salir1"));
+    Documentos1 = menuBar()->addMenu(QStringLiteral("&Documentos"));
+    Documentos1->setObjectName(QStringLiteral("Documentos1"));
+    QMenu *facturas = Documentos1->addMenu(QStringLiteral("&Facturas"));
+    facturas->setObjectName(QStringLiteral("Facturas1"));
+    const auto entrada = [this](QMenu *menu, const Entrada &e) {
+        const QString titulo = u(e.titulo);
+        QAction *a = menu->addAction(u(e.texto), this, [this, titulo] {
+            if (titulo == QLatin1String("Factura"))
+                AdvGlowButton1Click();
+            else
+                ejecutar_comando(titulo);
+        });
+        a->setObjectName(QLatin1String(e.objeto));
+        a->setData(titulo);
+        return a;
+    };
+    for (const Entrada &e : documentos)
+        entrada(facturas, e);
+    Nuevafactura1 = facturas->actions().constFirst();
+    entrada(Documentos1, {"Devolucion1", "Devolución", "Devolución"});
+    Informes1 = menuBar()->addMenu(QStringLiteral("&Informes"));
+    Informes1->setObjectName(QStringLiteral("Informes1"));
+    for (const Entrada &e : informes)
+        entrada(Informes1, e);
+    Ventana1 = menuBar()->addMenu(QStringLiteral("&Ventana"));
+    Ventana1->setObjectName(QStringLiteral("Ventana1"));
+    Organizar1 = Ventana1->addAction(QStringLiteral("&Organizar"), this, &Tfprincipal::organice_iconos);
+    Cascada1 = Ventana1->addAction(QStringLiteral("C&ascada"), m_mdi, &QMdiArea::cascadeSubWindows);
+    Cerrar1 = Ventana1->addAction(QStringLiteral("&Cerrar"), m_mdi, &QMdiArea::closeActiveSubWindow);
+    Minimizartodas1 = Ventana1->addAction(QStringLiteral("&Minimizar todas"), this, [this] {
+        for (QMdiSubWindow *w : m_mdi->subWindowList())
+            w->showMinimized();
+    });
+    Organizar1->setObjectName(QStringLiteral("Organizar1"));
+    Cascada1->setObjectName(QStringLiteral("Cascada1"));
+    Cerrar1->setObjectName(QStringLiteral("Cerrar1"));
+    Minimizartodas1->setObjectName(QStringLiteral("Minimizartodas1"));
+    connect(Ventana1, &QMenu::aboutToShow, this, &Tfprincipal::actualice_menu_ventana);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &Tfprincipal::actualice_menu_ventana);
+    QMenu *ayuda = menuBar()->addMenu(QStringLiteral("A&yuda"));
+    ayuda->setObjectName(QStringLiteral("Ayuda1"));
+    Acercade1 = ayuda->addAction(QStringLiteral("&Acerca de"), this, &Tfprincipal::Acercade1Click);
+    Acercade1->setObjectName(QStringLiteral("Acercade1"));
+
+    auto *medio = new QHBoxLayout;
+    medio->setContentsMargins(0, 0, 0, 0);
+    medio->setSpacing(0);
+    medio->addWidget(PComandos);
+    medio->addWidget(m_mdi, 1);
     auto *central = new QWidget;
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(top);
     layout->addWidget(PCambioUsuario);
-    layout->addWidget(m_mdi, 1);
+    layout->addLayout(medio, 1);
     layout->addWidget(AdvPanel2);
     setCentralWidget(central);
+    actualice_comandos();
+    actualice_menu_ventana();
 
     // The lock: an opaque cover over the whole window, answering mouse moves and keys.
     PBloqueo->setObjectName(QStringLiteral("PBloqueo"));
@@ -252,6 +387,7 @@ void Tfprincipal::FormActivate()
         }
     }
     m_activando = false;
+    actualice_comandos();
 
     const QString nombre = fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
                                               QStringLiteral("NOMBRE COMPANIA"));
@@ -355,14 +491,16 @@ bool Tfprincipal::establecer_tasa_cambio()
 
 void Tfprincipal::Timer2Timer()
 {
+    Timer2->stop();
     if (abrir_factura_inicial) {
-        // The first tick after the login is where the "Factura" command opens the ticket window.
+        // Half a second after the login the cashier finds the sale window open. The flag is cleared
+        // first: the window's set-up may show messages, and no second tick may open another.
         abrir_factura_inicial = false;
         Timer2->setInterval(2500);
+        AdvGlowButton1Click();
     } else {
         StatusBar1->timeUp();
     }
-    Timer2->stop();
 }
 
 void Tfprincipal::TbloqueoTimer()
@@ -410,6 +548,11 @@ void Tfprincipal::reiniciar_bloqueo()
     // An interval of 0 means the terminal never locks by itself.
     if (!primera_activacion && Tbloqueo->interval() > 0)
         Tbloqueo->start();
+}
+
+int Tfprincipal::ventanas_documento() const
+{
+    return int(m_mdi->subWindowList().size());
 }
 
 int Tfprincipal::ventanas_factura() const
@@ -622,4 +765,145 @@ void Tfprincipal::resizeEvent(QResizeEvent *e)
 {
     QMainWindow::resizeEvent(e);
     PBloqueo->setGeometry(rect());
+}
+
+// ---- Commands ----------------------------------------------------------------------------------------
+
+void Tfprincipal::actualice_comandos()
+{
+    for (const Boton &b : barra) {
+        const QString titulo = u(b.titulo);
+        if (auto *boton = PComandos->findChild<QPushButton *>(QLatin1String(b.objeto)))
+            boton->setVisible(titulo == QLatin1String("Salir") || Comandos::registrado(titulo));
+    }
+    for (QMenu *menu : {Documentos1, Informes1}) {
+        bool alguna = false;
+        for (QMenu *m : menu->findChildren<QMenu *>()) {
+            bool enSubmenu = false;
+            for (QAction *a : m->actions()) {
+                a->setVisible(Comandos::registrado(a->data().toString()));
+                enSubmenu = enSubmenu || a->isVisible();
+            }
+            m->menuAction()->setVisible(enSubmenu);
+            alguna = alguna || enSubmenu;
+        }
+        for (QAction *a : menu->actions()) {
+            if (a->menu())
+                continue;
+            a->setVisible(Comandos::registrado(a->data().toString()));
+            alguna = alguna || a->isVisible();
+        }
+        menu->menuAction()->setVisible(alguna);
+    }
+}
+
+void Tfprincipal::actualice_menu_ventana()
+{
+    const bool hay = !m_mdi->subWindowList().isEmpty();
+    for (QAction *a : {Organizar1, Cascada1, Cerrar1, Minimizartodas1})
+        a->setEnabled(hay);
+}
+
+void Tfprincipal::organice_iconos()
+{
+    int x = 0;
+    for (QMdiSubWindow *w : m_mdi->subWindowList()) {
+        if (!w->isMinimized())
+            continue;
+        const QSize icono = w->minimumSizeHint();
+        w->move(x, m_mdi->viewport()->height() - icono.height());
+        x += icono.width();
+    }
+}
+
+bool Tfprincipal::autorizacion_cierre()
+{
+    Tfclavepos clave(this);
+    return Modal::exec(&clave) == QDialog::Accepted;
+}
+
+void Tfprincipal::AdvGlowButton1Click()
+{
+    if (punto_cerrado)
+        return;
+    const Comando *c = Comandos::buscar(QStringLiteral("Factura"));
+    if (!c)
+        return;
+    const int abiertas = ventanas_factura();
+    if (facturas_simultaneas == QLatin1String("SI") || abiertas == 0 ||
+        (abiertas == 1 && facturas_simultaneas == QLatin1String("2"))) {
+        abrir_ventana(*c, false);
+        return;
+    }
+    // No new ticket: the cashier goes back to the window in front.
+    const QList<QMdiSubWindow *> orden = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    if (!orden.isEmpty()) {
+        QMdiSubWindow *frente = orden.constLast();
+        if (frente->isMinimized())
+            frente->showNormal();
+        m_mdi->setActiveSubWindow(frente);
+    }
+}
+
+void Tfprincipal::AdvGlowButton4Click()
+{
+    close();
+}
+
+void Tfprincipal::Acercade1Click()
+{
+    Tfacercade acerca(this);
+    Modal::exec(&acerca);
+}
+
+void Tfprincipal::ejecutar_comando(const QString &titulo)
+{
+    const Comando *c = Comandos::buscar(titulo);
+    if (!c)
+        return;
+    bool conClave = false;
+    if (!c->modulo.isEmpty() && !fdm->valide_acceso(c->modulo, c->opcion)) {
+        switch (c->sin_derecho) {
+        case kelvaro::core::SinDerecho::Rechazar:
+            Messages::warning(
+                QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema."));
+            return;
+        case kelvaro::core::SinDerecho::ClaveDevolucion:
+            clave_cierre = clave_precio = clave_credito = false;
+            break;
+        case kelvaro::core::SinDerecho::ClaveCierre:
+            clave_cierre = true;
+            clave_precio = clave_credito = false;
+            break;
+        }
+        // The prompt says itself why a key is refused.
+        if (!autorizacion_cierre())
+            return;
+        conClave = true;
+    }
+    abrir_ventana(*c, conClave);
+}
+
+void Tfprincipal::abrir_ventana(const Comando &c, bool con_clave)
+{
+    if (c.preparar)
+        c.preparar(con_clave);
+    if (!c.crear)
+        return;
+    // A window that refuses to open during its set-up comes back null.
+    QPointer<QWidget> w = c.crear();
+    if (!w)
+        return;
+    if (c.apertura == kelvaro::core::Apertura::Modal) {
+        if (auto *d = qobject_cast<QDialog *>(w.data()))
+            Modal::exec(d);
+        delete w.data();
+        return;
+    }
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    actualice_menu_ventana();
 }

@@ -6,8 +6,14 @@
 #include <QString>
 #include <optional>
 
+namespace kelvaro::core {
+struct Comando;
+}
+
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QMdiArea;
 class QPushButton;
 class QStatusBar;
@@ -23,6 +29,9 @@ public:
     ~Tfprincipal() override;
 
     QMdiArea *mdiArea() const { return m_mdi; }
+    // Document windows open inside the frame, and how many of them are sale windows.
+    int ventanas_documento() const;
+    int ventanas_factura() const;
 
     // The application folder, from the program's settings key; empty (after telling the user) when missing.
     QString diraplicacion() const;
@@ -115,6 +124,21 @@ public:
     QTimer *Timer2;
     QTimer *Timer3;
     QTimer *Tbloqueo;
+    // The command bar (left panel): one button per command, shown once its window is registered.
+    QWidget *PComandos;
+    QPushButton *AdvGlowButton1; // "Factura"
+    QPushButton *AdvGlowButton4; // "Salir"
+    // The main menu's entries of the commands and of the document windows.
+    QMenu *Documentos1;
+    QMenu *Informes1;
+    QMenu *Ventana1;
+    QAction *Salir1;
+    QAction *Nuevafactura1;
+    QAction *Organizar1;
+    QAction *Cascada1;
+    QAction *Cerrar1;
+    QAction *Minimizartodas1;
+    QAction *Acercade1;
 
     void FormCreate();
     void FormActivate();
@@ -132,6 +156,25 @@ public:
     // A key press restarts the idle countdown.
     void reiniciar_bloqueo();
 
+    // ---- Commands --------------------------------------------------------------------------------
+    // "Factura": a new sale window, or the front one, by the simultaneous-tickets setting.
+    void AdvGlowButton1Click();
+    // "Salir": closes the main window (refused while a document window is open).
+    void AdvGlowButton4Click();
+    void Acercade1Click();
+    // Any registered command by its caption: right, supervisor key, hand-over, window.
+    void ejecutar_comando(const QString &titulo);
+    // Shows the commands whose windows are registered, hides the rest.
+    void actualice_comandos();
+    // The "&Ventana" entries are enabled while a document window is open.
+    void actualice_menu_ventana();
+    // Icons of the minimised document windows in a row along the bottom of the frame.
+    void organice_iconos();
+    // The supervisor-key prompt; true when it was answered with a valid key.
+    bool autorizacion_cierre();
+    // Ends the program (a cancelled login, a point that cannot keep selling).
+    void terminar_programa();
+
 protected:
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -146,9 +189,8 @@ private:
     // A whole-number setting; a value that is not one is reported to the error handler.
     std::optional<int> entero_configuracion(const QString &modulo, const QString &categoria,
                                             const QString &propiedad);
-    void terminar_programa();
-    int ventanas_factura() const;
     QString ubicacion_general() const;
+    void abrir_ventana(const kelvaro::core::Comando &c, bool con_clave);
 
     QMdiArea *m_mdi;
     bool m_activando = false;

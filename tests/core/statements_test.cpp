@@ -92,6 +92,7 @@ std::vector<Found> statementsInSources()
 QSet<QString> growingTables(data::Connection &company)
 {
     QSet<QString> tables{QStringLiteral("FACTURAS_POS"), QStringLiteral("FACTURAS_POS_DETALLE"),
+                         QStringLiteral("FACTURAS_POS_PAGO"), QStringLiteral("MENSAJERIA"),
                          QStringLiteral("AUDITORIA")};
     for (const QVariantList &r :
          test::rows(company, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM "
@@ -130,8 +131,7 @@ const QSet<QString> &notBuiltYet()
         QStringLiteral("VEHICULO_LINEA"), QStringLiteral("VEHICULO_MARCA"),
         QStringLiteral("VENDEDOR_DOCUMENTOS"), QStringLiteral("VENDEDOR_META"),
         // sales, cash and bank
-        QStringLiteral("ASIGNE_BOLETAS"), QStringLiteral("CAMBIE_ID_FACTPOS"),
-        QStringLiteral("FACTURAS_POS_PAGO"), QStringLiteral("GRUPO_VENDEDOR"),
+        QStringLiteral("ASIGNE_BOLETAS"), QStringLiteral("GRUPO_VENDEDOR"),
         QStringLiteral("HISTORICO_VENTAS"), QStringLiteral("PRESUPUESTO_VENTAS"),
         QStringLiteral("CAMBIE_ID_TRASLACAJA"), QStringLiteral("TRASLADOS_CAJA_DET"),
         QStringLiteral("BANCOS"), QStringLiteral("CUENTAS_BANCO")};

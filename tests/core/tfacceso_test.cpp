@@ -332,34 +332,37 @@ TEST_F(Login, LaterInvoicesAskBeforeGoingOn)
 
 TEST_F(Login, OpenTicketOfTheDayIsFound)
 {
-    const char *const filas[] = {
+    // Every ticket names its salesperson, customer and provisional number; here only what the search
+    // looks at changes.
+    const QString ticket = QStringLiteral(
+        "INSERT INTO FACTURAS_POS (FACT_ID, VEND_COD, TERC_NIT, FACT_NUMERO, FACT_FECHA, PTVT_ID, %1) "
+        "VALUES (%2, 1, '222222222222', '000001', %3)");
+    const struct
+    {
+        int id;
+        const char *columnas;
+        const char *valores;
+    } filas[] = {
         // Closed into an invoice, annulled, another point, another day: none of them is pending.
-        "INSERT INTO FACTURAS_POS (FACT_ID, FACT_FECHA, PTVT_ID, FACT_UUID) VALUES (1, '2026-06-15', 1, "
-        "'F-1')",
-        "INSERT INTO FACTURAS_POS (FACT_ID, FACT_FECHA, PTVT_ID, FACT_ANULADO) VALUES (2, '2026-06-15', 1, "
-        "'S')",
-        "INSERT INTO FACTURAS_POS (FACT_ID, FACT_FECHA, PTVT_ID) VALUES (3, '2026-06-15', 2)",
-        "INSERT INTO FACTURAS_POS (FACT_ID, FACT_FECHA, PTVT_ID) VALUES (4, '2026-06-14', 1)",
+        {1, "FACT_UUID", "'2026-06-15', 1, 'F-1'"},
+        {2, "FACT_ANULADO", "'2026-06-15', 1, 'S'"},
+        {3, "FACT_TOTAL", "'2026-06-15', 2, 0"},
+        {4, "FACT_TOTAL", "'2026-06-14', 1, 0"},
         // Two open tickets: the one with the larger line total wins; an empty one never counts.
-        "INSERT INTO FACTURAS_POS (FACT_ID, FACT_FECHA, PTVT_ID, FACT_TOTAL, FACT_NOMCLIENTE) VALUES (5, "
-        "'2026-06-15', 1, 1000, 'ANA')",
-        "INSERT INTO FACTURAS_POS (FACT_ID, FACT_FECHA, PTVT_ID, FACT_TOTAL, FACT_NOMCLIENTE) VALUES (6, "
-        "'2026-06-15', 1, 2500.5, 'LUIS')",
-        "INSERT INTO FACTURAS_POS (FACT_ID, FACT_FECHA, PTVT_ID) VALUES (7, '2026-06-15', 1)",
+        {5, "FACT_TOTAL, FACT_NOMCLIENTE", "'2026-06-15', 1, 1000, 'ANA'"},
+        {6, "FACT_TOTAL, FACT_NOMCLIENTE", "'2026-06-15', 1, 2500.5, 'LUIS'"},
+        {7, "FACT_TOTAL", "'2026-06-15', 1, 0"},
     };
-    for (const char *f : filas)
-        execOrFail(*company, QString::fromLatin1(f));
+    execOrFail(*company, QStringLiteral("INSERT INTO PUNTO_VENTA (PTVT_ID, PTVT_NOM) VALUES (2, 'PUNTO 2')"));
+    for (const auto &f : filas)
+        execOrFail(*company, ticket.arg(QLatin1String(f.columnas)).arg(f.id).arg(QLatin1String(f.valores)));
+    const QString linea =
+        QStringLiteral("INSERT INTO FACTURAS_POS_DETALLE (FACT_ID, FADE_ITEM, BODE_COD, ARTI_COD, "
+                       "FADE_TOTAL) VALUES (%1, %2, '01', '10001', %3)");
     for (int id : {1, 2, 3, 4, 5})
-        execOrFail(*company,
-                   QStringLiteral("INSERT INTO FACTURAS_POS_DETALLE (FACT_ID, FADE_ITEM, FADE_TOTAL) VALUES "
-                                  "(%1, 1, 1000)")
-                       .arg(id));
-    execOrFail(*company,
-               QStringLiteral(
-                   "INSERT INTO FACTURAS_POS_DETALLE (FACT_ID, FADE_ITEM, FADE_TOTAL) VALUES (6, 1, 2000)"));
-    execOrFail(*company,
-               QStringLiteral(
-                   "INSERT INTO FACTURAS_POS_DETALLE (FACT_ID, FADE_ITEM, FADE_TOTAL) VALUES (6, 2, 500.5)"));
+        execOrFail(*company, linea.arg(id).arg(1).arg(1000));
+    execOrFail(*company, linea.arg(6).arg(1).arg(2000));
+    execOrFail(*company, linea.arg(6).arg(2).arg(QStringLiteral("500.5")));
 
     auto w = ingresar();
     w->BitBtn1Click();

@@ -388,6 +388,40 @@ TEST_F(DatasetTest, LostUpdateIsAConflictAndKeepsTheOtherTillsValue)
         QStringLiteral("renombrado 98"));
 }
 
+// A row inserted without some columns gets the database's defaults (and what its trigger sets) back in
+// memory, so changing one of them later is an ordinary update, not a conflict with another till.
+TEST_F(DatasetTest, AnInsertedRowHoldsWhatTheDatabaseStoredAndUpdatesAfterwards)
+{
+    exec(QStringLiteral(
+        "CREATE TABLE TICKETS (ID INTEGER NOT NULL PRIMARY KEY, TOTAL NUMERIC(18,4) DEFAULT 0, "
+        "ESTADO CHAR(1) DEFAULT 'S', NOTA VARCHAR(20), SELLO VARCHAR(10))"));
+    exec(QStringLiteral("CREATE TRIGGER TICKETS_BI FOR TICKETS BEFORE INSERT AS BEGIN NEW.SELLO = 'T' || "
+                        "NEW.ID; END"));
+    Dataset d(con.get());
+    d.setCommandText(QStringLiteral("SELECT * FROM TICKETS"));
+    ASSERT_TRUE(d.open());
+    d.append();
+    d.setValue(QStringLiteral("ID"), 7);
+    d.post();
+    ASSERT_EQ(d.applyUpdates(), 0);
+    EXPECT_EQ(d.money(QStringLiteral("TOTAL")), money("0"));
+    EXPECT_EQ(d.text(QStringLiteral("ESTADO")), QStringLiteral("S"));
+    EXPECT_EQ(d.text(QStringLiteral("SELLO")), QStringLiteral("T7"));
+    EXPECT_TRUE(d.value(QStringLiteral("NOTA")).isNull());
+    EXPECT_EQ(d.changeCount(), 0);
+
+    d.edit();
+    d.setValue(QStringLiteral("TOTAL"), QVariant::fromValue(money("12.5")));
+    d.setValue(QStringLiteral("ESTADO"), QStringLiteral("N"));
+    d.post();
+    EXPECT_EQ(d.applyUpdates(), 0);
+    EXPECT_EQ(
+        con->scalar(QStringLiteral("SELECT ESTADO || CAST(TOTAL AS VARCHAR(20)) FROM TICKETS WHERE ID = 7"))
+            .toString(),
+        QStringLiteral("N12.5000"));
+    EXPECT_TRUE(errors.empty());
+}
+
 // Whatever the apply cannot be certain of is refused before anything is written.
 TEST_F(DatasetTest, ApplyRefusesWhatItCannotWriteSafely)
 {

@@ -650,7 +650,8 @@ bool Dataset::resolveTarget(Transaction &tx, Target &t) const
     return true;
 }
 
-bool Dataset::applyRow(Transaction &tx, const Target &t, const Row &row, DbError *failure) const
+bool Dataset::applyRow(Transaction &tx, const Target &t, const Row &row, DbError *failure,
+                       QList<QPair<int, QVariant>> *stored) const
 {
     QVariantMap params;
     QStringList where;
@@ -664,11 +665,17 @@ bool Dataset::applyRow(Transaction &tx, const Target &t, const Row &row, DbError
         }
     };
     QString sql;
+    QList<int> omitted;
     if (row.status == RowStatus::Inserted) {
-        QStringList cols, vals;
+        QStringList cols, vals, back;
         for (int c = 0; c < m_fields.size(); ++c) {
-            if (t.columnOf[c].isEmpty() || row.values[c].isNull())
+            if (t.columnOf[c].isEmpty())
                 continue;
+            if (row.values[c].isNull()) {
+                omitted << c;
+                back << t.columnOf[c];
+                continue;
+            }
             cols << t.columnOf[c];
             vals << QStringLiteral(":v%1").arg(c);
             params.insert(QStringLiteral("v%1").arg(c), row.values[c]);
@@ -677,6 +684,10 @@ bool Dataset::applyRow(Transaction &tx, const Target &t, const Row &row, DbError
                   ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t.table)
                   : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                         .arg(t.table, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
+        // The row in memory must hold what was stored: a later update names the columns it changes by
+        // their old values, and a default the row did not know would read as someone else's change.
+        if (!back.isEmpty())
+            sql += QStringLiteral(" RETURNING ") + back.join(QStringLiteral(", "));
     } else {
         for (int c : t.keyFields)
             match(c);
@@ -704,7 +715,13 @@ bool Dataset::applyRow(Transaction &tx, const Target &t, const Row &row, DbError
         *failure = s->error();
         return false;
     }
-    const qint64 touched = row.status == RowStatus::Inserted ? 1 : s->affectedRows();
+    if (row.status == RowStatus::Inserted) {
+        if (stored)
+            for (int i = 0; i < omitted.size(); ++i)
+                stored->append({omitted[i], s->value(i)});
+        return true;
+    }
+    const qint64 touched = s->affectedRows();
     if (touched == 1)
         return true;
     if (touched == 0) {
@@ -783,10 +800,20 @@ int Dataset::applyUpdates(Transaction &tx, ApplyMode mode)
     int failures = 0;
     auto one = [&](Row &r, int index) {
         DbError e;
-        if (applyRow(tx, target, r, &e)) {
+        QList<QPair<int, QVariant>> stored;
+        if (applyRow(tx, target, r, &e, &stored)) {
             if (r.status != RowStatus::Deleted)
                 undo.rows.push_back({r.id, r.status, r.original});
+            bool filled = false;
+            for (const auto &[c, v] : stored) {
+                if (v.isNull())
+                    continue;
+                r.values[c] = v;
+                filled = true;
+            }
             r.original = r.values;
+            if (filled && index >= 0)
+                emit rowUpdated(index);
             // A deleted row so marked leaves the pending list below.
             r.status = RowStatus::Unchanged;
             return true;

@@ -164,7 +164,10 @@ private:
     Row newRow();
     bool resolveTarget(Transaction &tx, Target &target) const;
     DbError refusal(const QString &message) const;
-    bool applyRow(Transaction &tx, const Target &target, const Row &row, DbError *failure) const;
+    // `stored` receives, for an inserted row, what the database put in the columns the row left empty
+    // (their defaults, or what a trigger set), as (field, value).
+    bool applyRow(Transaction &tx, const Target &target, const Row &row, DbError *failure,
+                  QList<QPair<int, QVariant>> *stored = nullptr) const;
     void describe(const Target &target, const Row &row, int index, DbError &e) const;
     // What an apply inside a unit changed in the rows' states, put back if the unit rolls back.
     struct Undo

@@ -1,0 +1,223 @@
+#pragma once
+
+#include <QDate>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "platform/types/money.h"
+#include "pos/sale_rules.h"
+#include "pos/sale_settings.h"
+#include "pos/ticket_store.h"
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class TillDevices;
+namespace kelvaro::ui {
+class DataGrid;
+class DatasetModel;
+} // namespace kelvaro::ui
+
+// The cashier's sale window ("Factura POS"), a document window of the main window. One ticket at a time,
+// stored after every item through its TicketStore, closed into an invoice by the database.
+//
+// Where each concern lives, and where the ones still to come plug in:
+// - tffactpos05.cpp: creation with the working context of the login, the settings, the opening checks
+//   (layout, register, receipt prefix, cash customer, authorisation), the amount limit, the reopening
+//   of a ticket left open, the cash-maximum alert, activation and closing of the window.
+// - tffactpos05_ticket.cpp: a new ticket with its defaults, the prefix rule (authorisation and number),
+//   the date rule (locks, VAT-free day), the blocked point and contingency, the totals shown.
+// - tffactpos05_widgets.cpp: the widgets and their layout.
+// - ticket_store.h: the only writer of the ticket's rows: guardar() after an item, guardar_pagos(),
+//   cerrar() for the closing (the database makes the invoice and answers its id).
+// - Item entry (code, quantity panel, line events): starts from the pending line that inserte_linea()
+//   leaves in CDetalle (defaults set, FADE_ITEM = ultimo_item + 1); after filling and posting it, it
+//   raises ultimo_item to that FADE_ITEM, writes the ticket's totals (pos_amounts.h) into CFactura,
+//   stores with ticket->guardar(), shows them with muestre_totales() and the counters with
+//   cuente_items(), and calls inserte_linea() for the next one. The code boxes are Codigo (barcodes
+//   only) and Codigo2 of Panel7; entrada_articulo is the hook that activation calls with an article
+//   chosen in the article search.
+// - Payment and closing: the payment buttons SpeedButton7 "F2: Pago Efectivo" and SpeedButton1
+//   "F5: Pago Otros" (shown, enabled or disabled by the rules here, not connected yet), the cash panel
+//   GroupBox4 (Recibido, Tot, Cambio, Ivat, DtoDec, EInalc, Base16, LDescuento, SBGrabar "F2:Grabar",
+//   SBCancela "Esc:Cancela") and the media panel GroupBox3 (CamOtros) are built here, hidden. The save
+//   fills Cfactpago and calls ticket->cerrar(), which answers the invoice id; after it,
+//   alerta_maximo_caja(TrasVenta) and nueva_factura() start the next ticket (then VEND_COD := the kept
+//   salesperson).
+// - Keys: none is mapped yet but "ESC: Salir" (a click closes the window); the key map goes in an event
+//   filter over the window's boxes, so that the window sees each key before the box does.
+class Tffactpos05 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Tffactpos05(QWidget *parent = nullptr);
+    ~Tffactpos05() override;
+
+    // False when the set-up refused to open the window (the reason was shown); the caller drops it.
+    bool abierta() const { return m_abierta; }
+
+    // ---- The ticket ------------------------------------------------------------------------------
+    kelvaro::till::TicketStore *ticket;
+    kelvaro::data::Dataset *CFactura;
+    kelvaro::data::Dataset *CDetalle;
+    kelvaro::data::Dataset *Cfactpago;
+    kelvaro::till::ConfiguracionVenta config;
+
+    // ---- State of the window ---------------------------------------------------------------------
+    bool solo_codigos = false;   // barcodes-only copy taken at creation
+    kelvaro::Money alerta_caja;  // CAJAS.CAJA_VRALERTA (0 = none)
+    kelvaro::Money bloqueo_caja; // CAJAS.CAJA_VRBLOQUEO (0 = none)
+    kelvaro::Money saldo_caja;   // the register's last cash balance
+    kelvaro::Money tope_ventas;  // amount limit of the prefix (0 = none)
+    QString prefijo_tope;        // prefix a ticket moves to above the limit
+    double factor_balanza = 1.0;
+    int ultimo_item = 0; // line counter: highest FADE_ITEM given
+    QString fin_trama;
+    QString lista_precios; // price list in force for the ticket
+    kelvaro::Money factor_recargo_pago = kelvaro::Money::fromInt(1);
+    QString prefijo_recibo; // AUTO_PREFRDC of the ticket's prefix
+    bool columnas_pago_solo_lectura = false;
+    // Per ticket (reset by every new ticket).
+    bool viendo_facturado = false;
+    bool grabando = false;
+    bool bolsas_resueltas = false;
+    bool bolsas_desde_efectivo = false;
+    bool cliente_exento = false;
+    bool transaccion_aprobada = false;
+    bool moneda_extranjera = false;
+    QString aniversario_cliente;
+    bool en_prefijo_tope = false;
+    int item_pago = 0;
+    int item_cambio = 0;
+    kelvaro::Money saldo_cliente;
+    // Set while the window moves the focus or adds lines by itself.
+    bool moviendo_foco = false;
+    bool importando = false;
+    QString id_factura; // invoice id of the last closed ticket
+
+    // ---- Widgets -------------------------------------------------------------------------------------
+    QFrame *AdvPanel1; // header
+    QLabel *LUsuario;
+    QLabel *LPuntoVenta;
+    QLabel *LListaPrecios;
+    QLabel *LPrefijo;
+    QLabel *LNumero;
+    QLabel *LReloj;
+    QLabel *LContingencia; // "CONTINGENCIA"
+    QLabel *LBloqueoFE;    // why the point cannot invoice electronically, in red
+    QLabel *LDiaSinIva;    // "Día sin IVA"
+    QLabel *LEstado;       // "Ult. factura ..."
+    QLineEdit *Nit;
+    QLineEdit *NomTerc;
+    QComboBox *Vende;
+    QLabel *LFormap; // "Forma pago:"
+    QComboBox *Lformap;
+    QLineEdit *DtoP;
+    QLineEdit *DBEdit3;
+    QLabel *LPropina; // "Propina:"
+    QLineEdit *EPropina;
+    QLineEdit *DiaSinIva;
+    QLineEdit *Codigo;
+    QLabel *lbdevol; // "DEVOLUCION"
+    QFrame *Panel7;  // quantity panel
+    QLineEdit *Codigo2;
+    QLineEdit *Cant2;
+    QComboBox *Uni;
+    QLineEdit *PrUnit;
+    QLineEdit *Desc;
+    QLineEdit *TotIte;
+    kelvaro::ui::DataGrid *DBGridEh1;
+    kelvaro::ui::DatasetModel *ModeloLineas;
+    QWidget *PBotonesItems; // the row of item buttons
+    QGroupBox *GroupBox2;   // "Precio y acumulado"
+    QLineEdit *Total;
+    QLineEdit *Retes;
+    QLineEdit *Neto;
+    QLineEdit *ContIte;
+    QLineEdit *Canttot;
+    QLabel *LTotdiaiva; // "Total dia sin IVA"
+    QLineEdit *Totdiaiva;
+    QLineEdit *Ivat2;
+    QLabel *LDtoDec2;
+    QLineEdit *DtoDec2;
+    QLabel *LInalc2; // "I.Nal.Consumo:"
+    QLineEdit *EInalc2;
+    QLineEdit *Base162;
+    QGroupBox *GroupBox4; // "Pago en Efectivo"
+    QLineEdit *Recibido;
+    QLineEdit *Tot;
+    QLineEdit *Cambio;
+    QLineEdit *Ivat;
+    QLineEdit *DtoDec;
+    QLineEdit *EInalc;
+    QLineEdit *Base16;
+    QLabel *LDescuento;
+    QPushButton *SBGrabar;  // "F2:Grabar"
+    QPushButton *SBCancela; // "Esc:Cancela"
+    QGroupBox *GroupBox3;   // "Forma de pago:"
+    QLineEdit *CamOtros;
+    QPushButton *SpeedButton7;    // "F2: Pago Efectivo"
+    QPushButton *SpeedButton1;    // "F5: Pago Otros"
+    QPushButton *AdvGlowButton17; // "S+F3:Reversar"
+    QPushButton *AdvGlowButton18; // "F4:Trae Pedido"
+    QPushButton *SBSalir;         // "ESC: Salir"
+    QLabel *Image2;               // the article's photo
+    QLabel *Image4;               // default picture
+    QLabel *Image5;               // the company's logo
+    QTimer *Timer1;               // the clock
+
+    // ---- Set-up, activation, closing (tffactpos05.cpp) -----------------------------------------------
+    void FormCreate();
+    void FormActivate();
+    // The window's close: refused while a ticket with an amount to pay is open.
+    bool FormCloseQuery();
+    void SBSalirClick();
+    // The register's cash against its alert amount; the main window's label shows the result.
+    void alerta_maximo_caja(kelvaro::till::MomentoAlerta momento);
+    // Hook of the item entry: runs the entry of a code put in the visible code box (set by item entry).
+    std::function<void()> entrada_articulo;
+
+    // ---- Ticket (tffactpos05_ticket.cpp) -------------------------------------------------------------
+    // A new ticket with its defaults; false when it could not be created (the window then closes).
+    bool nueva_factura();
+    // PREF_PRE := prefijo and its rule: shown, checked against a valid authorisation, FACT_NUMERO :=
+    // PREF_ACTUAL. False (the window closes) without a valid authorisation.
+    bool asigne_prefijo(const QString &prefijo);
+    // FACT_FECHA := fecha and its rule: the date locks, and the VAT-free day.
+    void asigne_fecha(const QDate &fecha);
+    // Inserts the next pending line with its defaults.
+    void inserte_linea();
+    // Total, withholdings and net shown, from the ticket.
+    void muestre_totales();
+    // The item counters of a reopened ticket.
+    void cuente_items();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    bool event(QEvent *e) override;
+
+private:
+    void construya();
+    // The grid of lines shows what the cashier checks: code, description, quantity, unit, price,
+    // discount, VAT and total.
+    void ajuste_columnas();
+    bool reabra_factura();
+    void habilite_pagos_por_forma();
+    void cierre_ventana();
+    QString consulta_texto(const QString &sql, const QVariantMap &params = {});
+    void pinte_encabezado(const QString &color);
+    // The ticket's boxes (customer, salesperson, payment method, footer amounts) from CFactura.
+    void muestre_encabezado();
+
+    bool m_abierta = true;
+    bool m_cerrando = false;
+    bool m_ubicada = false;
+    QRect m_geometria;
+};

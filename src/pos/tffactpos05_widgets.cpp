@@ -1,0 +1,399 @@
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/ui/data_grid.h"
+#include "platform/ui/dataset_model.h"
+#include "pos/tffactpos05.h"
+
+namespace {
+
+QLineEdit *caja(const char *nombre, bool soloLectura = false, int ancho = 0)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(QLatin1String(nombre));
+    e->setReadOnly(soloLectura);
+    if (ancho > 0)
+        e->setMaximumWidth(ancho);
+    return e;
+}
+
+// An amount box of the totals: right-aligned, read-only.
+QLineEdit *importe(const char *nombre, int puntos = 0)
+{
+    QLineEdit *e = caja(nombre, true);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setFocusPolicy(Qt::NoFocus);
+    if (puntos > 0) {
+        QFont f = e->font();
+        f.setPointSize(puntos);
+        f.setBold(true);
+        e->setFont(f);
+    }
+    return e;
+}
+
+QLabel *etiqueta(const QString &texto, const char *nombre = nullptr)
+{
+    auto *l = new QLabel(texto);
+    if (nombre)
+        l->setObjectName(QLatin1String(nombre));
+    return l;
+}
+
+QPushButton *boton(const char *nombre, const QString &texto)
+{
+    auto *b = new QPushButton(texto);
+    b->setObjectName(QLatin1String(nombre));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    b->setMinimumHeight(38);
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+
+} // namespace
+
+void Tffactpos05::construya()
+{
+    setObjectName(QStringLiteral("ffactpos05"));
+    setWindowTitle(QStringLiteral("Factura POS"));
+
+    // ---- Header: prefix and number, who sells where, the clock and the point's state --------------
+    AdvPanel1 = new QFrame;
+    AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
+    AdvPanel1->setFrameShape(QFrame::StyledPanel);
+    AdvPanel1->setAutoFillBackground(true);
+    LPrefijo = etiqueta(QString(), "LPrefijo");
+    LNumero = etiqueta(QString(), "LNumero");
+    LUsuario = etiqueta(QString(), "LUsuario");
+    LPuntoVenta = etiqueta(QString(), "LPuntoVenta");
+    LListaPrecios = etiqueta(QString(), "LListaPrecios");
+    LReloj = etiqueta(QString(), "LReloj");
+    LContingencia = etiqueta(QStringLiteral("CONTINGENCIA"), "LContingencia");
+    LDiaSinIva = etiqueta(QStringLiteral("Día sin IVA"), "LDiaSinIva");
+    QFont titulo = LPrefijo->font();
+    titulo.setPointSize(titulo.pointSize() + 5);
+    titulo.setBold(true);
+    for (QLabel *l : {LPrefijo, LNumero})
+        l->setFont(titulo);
+    QFont aviso = titulo;
+    aviso.setPointSize(titulo.pointSize() - 2);
+    for (QLabel *l : {LContingencia, LDiaSinIva})
+        l->setFont(aviso);
+    LContingencia->setStyleSheet(QStringLiteral("color: #b00000;"));
+    LDiaSinIva->setStyleSheet(QStringLiteral("color: #006000;"));
+    LContingencia->hide();
+    LDiaSinIva->hide();
+    QFont reloj = LReloj->font();
+    reloj.setBold(true);
+    LReloj->setFont(reloj);
+    auto *quien = new QVBoxLayout;
+    quien->setSpacing(0);
+    quien->addWidget(LUsuario);
+    quien->addWidget(LPuntoVenta);
+    quien->addWidget(LListaPrecios);
+    auto *cabecera = new QHBoxLayout(AdvPanel1);
+    cabecera->addWidget(LPrefijo);
+    cabecera->addWidget(LNumero);
+    cabecera->addSpacing(24);
+    cabecera->addWidget(LContingencia);
+    cabecera->addWidget(LDiaSinIva);
+    cabecera->addStretch(1);
+    cabecera->addLayout(quien);
+    cabecera->addSpacing(24);
+    cabecera->addWidget(LReloj);
+
+    LBloqueoFE = etiqueta(QString(), "LBloqueoFE");
+    LBloqueoFE->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    LBloqueoFE->setWordWrap(true);
+    LBloqueoFE->hide();
+
+    // ---- Customer, salesperson and payment method of the ticket ----------------------------------------
+    Nit = caja("Nit", false, 150);
+    NomTerc = caja("NomTerc");
+    Vende = new QComboBox;
+    Vende->setObjectName(QStringLiteral("Vende"));
+    Vende->setMinimumWidth(200);
+    LFormap = etiqueta(QStringLiteral("Forma pago:"), "LFormap");
+    Lformap = new QComboBox;
+    Lformap->setObjectName(QStringLiteral("Lformap"));
+    Lformap->setMinimumWidth(150);
+    DiaSinIva = caja("DiaSinIva", true, 30);
+    DiaSinIva->hide();
+    auto *cliente = new QHBoxLayout;
+    cliente->addWidget(etiqueta(QStringLiteral("NIT:")));
+    cliente->addWidget(Nit);
+    cliente->addWidget(etiqueta(QStringLiteral("Cliente:")));
+    cliente->addWidget(NomTerc, 1);
+    cliente->addWidget(etiqueta(QStringLiteral("Vendedor:")));
+    cliente->addWidget(Vende);
+    cliente->addWidget(LFormap);
+    cliente->addWidget(Lformap);
+    cliente->addWidget(DiaSinIva);
+
+    // ---- Item entry: the barcode box, or the quantity panel ---------------------------------------------
+    Codigo = caja("Codigo");
+    QFont entrada = Codigo->font();
+    entrada.setPointSize(entrada.pointSize() + 3);
+    Codigo->setFont(entrada);
+    lbdevol = etiqueta(QStringLiteral("DEVOLUCION"), "lbdevol");
+    lbdevol->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lbdevol->hide();
+    auto *filaCodigo = new QWidget;
+    filaCodigo->setObjectName(QStringLiteral("PCodigo"));
+    auto *codigo = new QHBoxLayout(filaCodigo);
+    codigo->setContentsMargins(0, 0, 0, 0);
+    codigo->addWidget(etiqueta(QStringLiteral("Código:")));
+    codigo->addWidget(Codigo, 1);
+    codigo->addWidget(lbdevol);
+
+    Panel7 = new QFrame;
+    Panel7->setObjectName(QStringLiteral("Panel7"));
+    Panel7->setFrameShape(QFrame::StyledPanel);
+    Panel7->setAutoFillBackground(true);
+    Codigo2 = caja("Codigo2");
+    Codigo2->setFont(entrada);
+    Cant2 = caja("Cant2", false, 90);
+    Cant2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Uni = new QComboBox;
+    Uni->setObjectName(QStringLiteral("Uni"));
+    PrUnit = caja("PrUnit", false, 130);
+    PrUnit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Desc = caja("Desc", true);
+    Desc->setFocusPolicy(Qt::NoFocus);
+    TotIte = importe("TotIte");
+    TotIte->setMaximumWidth(130);
+    auto *cantidad = new QGridLayout(Panel7);
+    cantidad->addWidget(etiqueta(QStringLiteral("Código")), 0, 0);
+    cantidad->addWidget(etiqueta(QStringLiteral("Cantidad")), 0, 1);
+    cantidad->addWidget(etiqueta(QStringLiteral("Unidad")), 0, 2);
+    cantidad->addWidget(etiqueta(QStringLiteral("Precio")), 0, 3);
+    cantidad->addWidget(etiqueta(QStringLiteral("Total ítem")), 0, 4);
+    cantidad->addWidget(Codigo2, 1, 0);
+    cantidad->addWidget(Cant2, 1, 1);
+    cantidad->addWidget(Uni, 1, 2);
+    cantidad->addWidget(PrUnit, 1, 3);
+    cantidad->addWidget(TotIte, 1, 4);
+    cantidad->addWidget(Desc, 2, 0, 1, 5);
+    cantidad->setColumnStretch(0, 1);
+
+    // ---- The lines of the ticket, newest first ---------------------------------------------------------
+    DBGridEh1 = new kelvaro::ui::DataGrid;
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->verticalHeader()->hide();
+    DBGridEh1->setSortingEnabled(false);
+    ModeloLineas = new kelvaro::ui::DatasetModel(CDetalle, this);
+    DBGridEh1->setSourceModel(ModeloLineas);
+    connect(ModeloLineas, &QAbstractItemModel::modelReset, this, &Tffactpos05::ajuste_columnas);
+    PBotonesItems = new QWidget;
+    PBotonesItems->setObjectName(QStringLiteral("PBotonesItems"));
+    new QHBoxLayout(PBotonesItems);
+    PBotonesItems->layout()->setContentsMargins(0, 0, 0, 0);
+
+    auto *izquierda = new QVBoxLayout;
+    izquierda->addWidget(filaCodigo);
+    izquierda->addWidget(Panel7);
+    izquierda->addWidget(DBGridEh1, 1);
+    izquierda->addWidget(PBotonesItems);
+
+    // ---- Totals: what the customer pays, big
+    // ----------------------------------------------------------------
+    GroupBox2 = new QGroupBox(QStringLiteral("Precio y acumulado"));
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    Total = importe("Total", 22);
+    Retes = importe("Retes");
+    Neto = importe("Neto", 14);
+    ContIte = importe("ContIte");
+    Canttot = importe("Canttot");
+    Ivat2 = importe("Ivat2");
+    Base162 = importe("Base162");
+    LDtoDec2 = etiqueta(QStringLiteral("Dto. decreto 2799:"), "LDtoDec2");
+    DtoDec2 = importe("DtoDec2");
+    LInalc2 = etiqueta(QStringLiteral("I.Nal.Consumo:"), "LInalc2");
+    EInalc2 = importe("EInalc2");
+    LTotdiaiva = etiqueta(QStringLiteral("Total dia sin IVA"), "LTotdiaiva");
+    Totdiaiva = importe("Totdiaiva");
+    // Shown on a VAT-free day only.
+    LTotdiaiva->hide();
+    Totdiaiva->hide();
+    Totdiaiva->setText(QStringLiteral("0"));
+    DtoP = caja("DtoP", true, 70);
+    DtoP->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    DBEdit3 = importe("DBEdit3");
+    LPropina = etiqueta(QStringLiteral("Propina:"), "LPropina");
+    EPropina = caja("EPropina");
+    EPropina->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *totales = new QGridLayout(GroupBox2);
+    int fila = 0;
+    const auto agregue = [&](QWidget *rotulo, QWidget *valor) {
+        totales->addWidget(rotulo, fila, 0);
+        totales->addWidget(valor, fila, 1);
+        ++fila;
+    };
+    agregue(etiqueta(QStringLiteral("Total:")), Total);
+    agregue(etiqueta(QStringLiteral("Retenciones:")), Retes);
+    agregue(etiqueta(QStringLiteral("Neto a pagar:")), Neto);
+    agregue(etiqueta(QStringLiteral("Ítems:")), ContIte);
+    agregue(etiqueta(QStringLiteral("Cantidad:")), Canttot);
+    agregue(etiqueta(QStringLiteral("IVA:")), Ivat2);
+    agregue(etiqueta(QStringLiteral("Base:")), Base162);
+    auto *descuento = new QHBoxLayout;
+    descuento->addWidget(DtoP);
+    descuento->addWidget(etiqueta(QStringLiteral("%")));
+    descuento->addWidget(DBEdit3, 1);
+    totales->addWidget(etiqueta(QStringLiteral("Descuento:")), fila, 0);
+    totales->addLayout(descuento, fila++, 1);
+    agregue(LDtoDec2, DtoDec2);
+    agregue(LInalc2, EInalc2);
+    agregue(LTotdiaiva, Totdiaiva);
+    agregue(LPropina, EPropina);
+    totales->setColumnStretch(1, 1);
+
+    // ---- Cash panel and media panel: filled by the payment; hidden until then ---------------------------
+    GroupBox4 = new QGroupBox(QStringLiteral("Pago en Efectivo"));
+    GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
+    Recibido = caja("Recibido");
+    Recibido->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont grande = Recibido->font();
+    grande.setPointSize(grande.pointSize() + 6);
+    grande.setBold(true);
+    Recibido->setFont(grande);
+    Tot = importe("Tot", 16);
+    Cambio = importe("Cambio", 16);
+    Ivat = importe("Ivat");
+    DtoDec = importe("DtoDec");
+    EInalc = importe("EInalc");
+    Base16 = importe("Base16");
+    LDescuento = etiqueta(QString(), "LDescuento");
+    LDescuento->setWordWrap(true);
+    SBGrabar = boton("SBGrabar", QStringLiteral("F2:Grabar"));
+    SBCancela = boton("SBCancela", QStringLiteral("Esc:Cancela"));
+    auto *efectivo = new QGridLayout(GroupBox4);
+    fila = 0;
+    const auto agregueEfectivo = [&](const QString &rotulo, QWidget *valor) {
+        efectivo->addWidget(etiqueta(rotulo), fila, 0);
+        efectivo->addWidget(valor, fila++, 1);
+    };
+    agregueEfectivo(QStringLiteral("A pagar:"), Tot);
+    agregueEfectivo(QStringLiteral("Recibido:"), Recibido);
+    agregueEfectivo(QStringLiteral("Cambio:"), Cambio);
+    agregueEfectivo(QStringLiteral("IVA:"), Ivat);
+    agregueEfectivo(QStringLiteral("Dto. decreto 2799:"), DtoDec);
+    agregueEfectivo(QStringLiteral("I.Nal.Consumo:"), EInalc);
+    agregueEfectivo(QStringLiteral("Base:"), Base16);
+    efectivo->addWidget(LDescuento, fila++, 0, 1, 2);
+    auto *grabar = new QHBoxLayout;
+    grabar->addWidget(SBGrabar);
+    grabar->addWidget(SBCancela);
+    efectivo->addLayout(grabar, fila, 0, 1, 2);
+    GroupBox4->hide();
+
+    GroupBox3 = new QGroupBox(QStringLiteral("Forma de pago:"));
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    CamOtros = importe("CamOtros");
+    auto *medios = new QFormLayout(GroupBox3);
+    medios->addRow(QStringLiteral("Cambio:"), CamOtros);
+    GroupBox3->hide();
+
+    // ---- The side: logo or the article's photo, then the totals ---------------------------------------
+    Image2 = etiqueta(QString(), "Image2");
+    Image4 = etiqueta(QString(), "Image4");
+    Image5 = etiqueta(QString(), "Image5");
+    for (QLabel *l : {Image2, Image4, Image5}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setMinimumHeight(90);
+        l->hide();
+    }
+    auto *derecha = new QVBoxLayout;
+    derecha->addWidget(Image2);
+    derecha->addWidget(Image4);
+    derecha->addWidget(Image5);
+    derecha->addWidget(GroupBox2);
+    derecha->addWidget(GroupBox4);
+    derecha->addWidget(GroupBox3);
+    derecha->addStretch(1);
+    auto *lado = new QWidget;
+    lado->setObjectName(QStringLiteral("PLado"));
+    lado->setLayout(derecha);
+    lado->setFixedWidth(330);
+
+    auto *cuerpo = new QHBoxLayout;
+    cuerpo->addLayout(izquierda, 1);
+    cuerpo->addWidget(lado);
+
+    // ---- Commands of the ticket and the status of the last sale
+    // ---------------------------------------------
+    SpeedButton7 = boton("SpeedButton7", QStringLiteral("F2: Pago Efectivo"));
+    SpeedButton1 = boton("SpeedButton1", QStringLiteral("F5: Pago Otros"));
+    AdvGlowButton17 = boton("AdvGlowButton17", QStringLiteral("S+F3:Reversar"));
+    AdvGlowButton18 = boton("AdvGlowButton18", QStringLiteral("F4:Trae Pedido"));
+    SBSalir = boton("SBSalir", QStringLiteral("ESC: Salir"));
+    LEstado = etiqueta(QString(), "LEstado");
+    auto *abajo = new QHBoxLayout;
+    for (QPushButton *b : {SpeedButton7, SpeedButton1, AdvGlowButton17, AdvGlowButton18})
+        abajo->addWidget(b);
+    abajo->addWidget(LEstado, 1);
+    abajo->addWidget(SBSalir);
+
+    auto *todo = new QVBoxLayout(this);
+    todo->setContentsMargins(4, 4, 4, 4);
+    todo->addWidget(AdvPanel1);
+    todo->addWidget(LBloqueoFE);
+    todo->addLayout(cliente);
+    todo->addLayout(cuerpo, 1);
+    todo->addLayout(abajo);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    connect(SBSalir, &QPushButton::clicked, this, &Tffactpos05::SBSalirClick);
+}
+
+void Tffactpos05::ajuste_columnas()
+{
+    struct Columna
+    {
+        const char *campo;
+        const char *titulo;
+        int decimales; // -1: text
+        int ancho;
+    };
+    static const Columna columnas[] = {
+        {"ARTI_COD", "Código", -1, 110},   {"FADE_DESC", "Descripción", -1, 0},
+        {"FADE_CANT", "Cantidad", 2, 80},  {"FADE_UNIDAD", "Unidad", -1, 60},
+        {"FADE_PRUNIT", "Precio", 2, 100}, {"FADE_DTOPORC", "% Dto", 2, 60},
+        {"FADE_IVAPORC", "% IVA", 2, 60},  {"FADE_TOTAL", "Total", 2, 110},
+    };
+    const QStringList campos = CDetalle->fieldNames();
+    for (int c = 0; c < campos.size(); ++c)
+        DBGridEh1->setColumnHidden(c, true);
+    for (const Columna &col : columnas) {
+        const int c = int(campos.indexOf(QLatin1String(col.campo)));
+        if (c < 0)
+            continue;
+        ModeloLineas->setTitle(QLatin1String(col.campo), QString::fromUtf8(col.titulo));
+        if (col.decimales >= 0)
+            ModeloLineas->setNumeric(QLatin1String(col.campo), col.decimales);
+        DBGridEh1->setColumnHidden(c, false);
+        if (col.ancho > 0)
+            DBGridEh1->setColumnWidth(c, col.ancho);
+    }
+    const int descripcion = int(campos.indexOf(QStringLiteral("FADE_DESC")));
+    if (descripcion >= 0)
+        DBGridEh1->horizontalHeader()->setSectionResizeMode(descripcion, QHeaderView::Stretch);
+}
