@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -49,6 +50,7 @@ Tffactpos05::Tffactpos05(QWidget *parent)
     , Cfactpago(ticket->Cfactpago)
 {
     construya();
+    construya_pago();
     FormCreate();
 }
 
@@ -328,6 +330,14 @@ bool Tffactpos05::event(QEvent *e)
     if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow *>(parentWidget()))
         FormActivate();
     return QWidget::event(e);
+}
+
+// The key map: the window sees each key before the box that has the focus.
+bool Tffactpos05::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && tecla_pago(static_cast<QKeyEvent *>(e)))
+        return true;
+    return QWidget::eventFilter(o, e);
 }
 
 void Tffactpos05::FormActivate()

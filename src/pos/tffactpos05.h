@@ -14,11 +14,15 @@
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
 class TillDevices;
+namespace kelvaro::till::pago {
+struct Cierre;
+}
 namespace kelvaro::ui {
 class DataGrid;
 class DatasetModel;
@@ -198,10 +202,40 @@ public:
     // The item counters of a reopened ticket.
     void cuente_items();
 
+    // ---- Payment and closing (tffactpos05_pago*.cpp) -------------------------------------------------
+    QPushButton *AdvGlowButton6; // "F5:Moneda Ex" of the cash panel
+    // "F2: Pago Efectivo": ends the ringing-up and opens the cash panel.
+    void SpeedButton7Click();
+    // "F2:Grabar" of the cash panel: one cash payment line, the closing, then the closing sequence.
+    void SBGrabarClick();
+    // "Esc:Cancela" of the cash panel: back to the ticket without the extra value.
+    void SBCancelaClick();
+    // The tendered amount typed in Recibido.
+    void RecibidoChange();
+    // "F5:Moneda Ex": the cash panel in the default foreign currency, and back.
+    void AdvGlowButton6Click();
+    // "S+F3:Reversar": the whole open ticket thrown away, with the right or the returns key.
+    void AdvGlowButton17Click();
+    // The amount limit of the prefix after a change of the total: asks to move to the limit prefix or
+    // back. False when the cashier refused to move a ticket above the limit.
+    bool valide_tope();
+    // The invoice of the last closed ticket (id_factura) to the invoice print window.
+    void imprimir_factura();
+    // The closing sequence of a ticket the closing unit has just made into an invoice (vendedor: the
+    // salesperson the next ticket keeps).
+    void secuencia_cierre(int vendedor, const kelvaro::till::pago::Cierre &cierre);
+    // The payment keys of the sale window; returns true when it took the key.
+    bool tecla_pago(QKeyEvent *e);
+    // The wait before printing, one call per second; tests replace it.
+    std::function<void()> espere_un_segundo;
+    // Told each step of the closing sequence as it starts (tests record the order).
+    std::function<void(const QString &paso)> paso_cierre;
+
 protected:
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void construya();
@@ -215,6 +249,26 @@ private:
     void pinte_encabezado(const QString &color);
     // The ticket's boxes (customer, salesperson, payment method, footer amounts) from CFactura.
     void muestre_encabezado();
+
+    // ---- Payment and closing (tffactpos05_pago*.cpp) -------------------------------------------------
+    // The cash panel's amounts in local money; the displays show them in the currency chosen.
+    struct MontosPago
+    {
+        kelvaro::Money tot, ivat, base16, einalc, dtodec;
+    };
+    MontosPago m_pago;
+    void construya_pago();
+    // The payment keys as a new ticket has them, with the reversal, the order and the exit enabled.
+    void pagos_como_al_crear();
+    // The code box, or the payment method box when it is shown and forma_pago is set.
+    void foco_entrada(bool forma_pago);
+    // First-purchase or birthday discount of the customer, at the cash payment.
+    void descuento_bienvenida();
+    void muestre_pago();
+    kelvaro::Money a_pagar_mostrado() const;
+    // The closing unit: the ticket closed into its invoice, posted and given its raffle tickets, stored
+    // together. A posting that fails is left out and the sale closed without it.
+    kelvaro::till::pago::Cierre cierre_en_unidad();
 
     bool m_abierta = true;
     bool m_cerrando = false;

@@ -288,13 +288,13 @@ void Tffactpos05::construya()
         efectivo->addWidget(etiqueta(rotulo), fila, 0);
         efectivo->addWidget(valor, fila++, 1);
     };
-    agregueEfectivo(QStringLiteral("A pagar:"), Tot);
+    agregueEfectivo(QStringLiteral("Total Factura:"), Tot);
     agregueEfectivo(QStringLiteral("Recibido:"), Recibido);
     agregueEfectivo(QStringLiteral("Cambio:"), Cambio);
     agregueEfectivo(QStringLiteral("IVA:"), Ivat);
-    agregueEfectivo(QStringLiteral("Dto. decreto 2799:"), DtoDec);
+    agregueEfectivo(QStringLiteral("Dec 2799:"), DtoDec);
     agregueEfectivo(QStringLiteral("I.Nal.Consumo:"), EInalc);
-    agregueEfectivo(QStringLiteral("Base:"), Base16);
+    agregueEfectivo(QStringLiteral("Base General:"), Base16);
     efectivo->addWidget(LDescuento, fila++, 0, 1, 2);
     auto *grabar = new QHBoxLayout;
     grabar->addWidget(SBGrabar);
