@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/data/dataset.h"
+#include "pos/tffactpos05.h"
+#include "sale_fixture.h"
+
+namespace kelvaro::test {
+
+// The demo sale window with items rung up on its ticket. Item entry rings them up through the ticket
+// store here: the window's pending line filled, its totals written and the ticket stored, as entry does.
+class PaymentFixture : public SaleFixture
+{
+protected:
+    void configurar(const char *categoria, const char *propiedad, const char *valor)
+    {
+        setting(QStringLiteral("FACTURACION"), QString::fromLatin1(categoria), QString::fromUtf8(propiedad),
+                QString::fromUtf8(valor));
+    }
+
+    // One line on the window's ticket: quantity x price, the VAT inside the price.
+    void timbre(Tffactpos05 *w, const Linea &l)
+    {
+        auto *d = w->CDetalle;
+        ASSERT_NE(d->state(), data::Dataset::State::Browse) << "the window leaves a pending line";
+        const Money cant = m(l.cantidad), precio = m(l.precio), iva = m(l.iva);
+        const Money total = cant.multiplied(precio);
+        const Money montoIva =
+            (total - total.multiplied(Money::fromInt(100)).divided(Money::fromInt(100) + iva)).rounded(0);
+        d->setValue(QStringLiteral("ARTI_COD"), QString::fromLatin1(l.articulo));
+        d->setValue(QStringLiteral("FADE_CANT"), QVariant::fromValue(cant));
+        d->setValue(QStringLiteral("FADE_PRUNIT"), QVariant::fromValue(precio));
+        d->setValue(QStringLiteral("FADE_IVAPORC"), QVariant::fromValue(iva));
+        d->setValue(QStringLiteral("FADE_IVAMONTO"), QVariant::fromValue(montoIva));
+        d->setValue(QStringLiteral("FADE_TOTAL"), QVariant::fromValue(total));
+        const int item = d->integer(QStringLiteral("FADE_ITEM"));
+        ASSERT_TRUE(d->post());
+        w->ultimo_item = item;
+        auto *f = w->CFactura;
+        f->edit();
+        f->setValue(QStringLiteral("FACT_TOTAL"),
+                    QVariant::fromValue(f->money(QStringLiteral("FACT_TOTAL")) + total));
+        f->setValue(QStringLiteral("FACT_IVAMONTO"),
+                    QVariant::fromValue(f->money(QStringLiteral("FACT_IVAMONTO")) + montoIva));
+        f->post();
+        ASSERT_TRUE(w->ticket->guardar());
+        w->muestre_totales();
+        w->inserte_linea();
+    }
+
+    // The window with a ticket of these lines.
+    Tffactpos05 *ventanaCon(const std::vector<Linea> &lineas)
+    {
+        Tffactpos05 *w = abrir();
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return nullptr;
+        for (const Linea &l : lineas)
+            timbre(w, l);
+        return w;
+    }
+
+    // A key as the cashier presses it, on the box that has the focus (or the given one).
+    static void tecla(QWidget *destino, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QCoreApplication::sendEvent(destino, &e);
+    }
+
+    // The cashier types the tendered amount.
+    static void recibido(Tffactpos05 *w, const QString &texto)
+    {
+        w->Recibido->setText(texto);
+        w->RecibidoChange();
+    }
+
+    qint64 facturas() { return valor(QStringLiteral("SELECT COUNT(*) FROM FACTURAS")).toLongLong(); }
+};
+
+} // namespace kelvaro::test
