@@ -113,14 +113,19 @@ bool Tffactpos05::valide_tope()
         CFactura->edit();
         en_prefijo_tope = true;
         pinte_encabezado(QStringLiteral("$C0DCC0"));
-        asigne_prefijo(prefijo_tope);
+        if (!asigne_prefijo(prefijo_tope)) {
+            // No valid authorisation for the limit prefix (the cashier was told): the window closes.
+            cierre_ventana();
+            return false;
+        }
         return true;
     case till::LimitQuestion::BackToPosPrefix:
         if (Messages::confirm(QStringLiteral("Disminuyó el monto, Desea volver a factura POS?."))) {
             CFactura->edit();
             en_prefijo_tope = false;
             pinte_encabezado(QStringLiteral("$FAF1E9"));
-            asigne_prefijo(fprincipal->prefijo);
+            if (!asigne_prefijo(fprincipal->prefijo))
+                cierre_ventana();
         }
         return true;
     }

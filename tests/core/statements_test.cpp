@@ -131,10 +131,9 @@ const QSet<QString> &notBuiltYet()
         QStringLiteral("VEHICULO_LINEA"), QStringLiteral("VEHICULO_MARCA"),
         QStringLiteral("VENDEDOR_DOCUMENTOS"), QStringLiteral("VENDEDOR_META"),
         // sales, cash and bank
-        QStringLiteral("ASIGNE_BOLETAS"), QStringLiteral("GRUPO_VENDEDOR"),
-        QStringLiteral("HISTORICO_VENTAS"), QStringLiteral("PRESUPUESTO_VENTAS"),
-        QStringLiteral("CAMBIE_ID_TRASLACAJA"), QStringLiteral("TRASLADOS_CAJA_DET"),
-        QStringLiteral("BANCOS"), QStringLiteral("CUENTAS_BANCO")};
+        QStringLiteral("GRUPO_VENDEDOR"), QStringLiteral("HISTORICO_VENTAS"),
+        QStringLiteral("PRESUPUESTO_VENTAS"), QStringLiteral("CAMBIE_ID_TRASLACAJA"),
+        QStringLiteral("TRASLADOS_CAJA_DET"), QStringLiteral("BANCOS"), QStringLiteral("CUENTAS_BANCO")};
     return names;
 }
 

@@ -457,3 +457,28 @@ TEST_F(CashPayment, ReversalNeedsTheRightOrTheKey)
 }
 
 } // namespace
+
+namespace {
+
+// A register holding more cash than its blocking amount after a sale: the cashier is told and the window
+// closes.
+TEST_F(CashPayment, RegisterAboveItsBlockingAmountClosesTheWindow)
+{
+    sql(QStringLiteral(
+        "INSERT INTO MOVIMIENTO_CAJA (MVCJ_ID, CAJA_ID, MVCJ_FECHA, TIDO_COD, MVCJ_IDDOC, FOPA_ID, "
+        "MVCJ_VALOR) VALUES (GEN_ID(GEN_MOVIMIENTO_CAJA, 1), 1, '2026-06-14', 31, 1, 1, 9000000)"));
+    Tffactpos05 *w = ventana25();
+    ASSERT_NE(w, nullptr);
+    QStringList vistas;
+    contestarImpresion(&vistas);
+    w->SpeedButton7Click();
+    recibido(w, QStringLiteral("25000"));
+    w->SBGrabarClick();
+    EXPECT_EQ(facturas(), 1);
+    EXPECT_TRUE(ui::Messages::take(
+        QStringLiteral("El saldo en caja es superior al máximo especificado para esta caja.")));
+    EXPECT_FALSE(w->abierta());
+    EXPECT_FALSE(w->grabando);
+}
+
+} // namespace
