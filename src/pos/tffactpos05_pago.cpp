@@ -241,6 +241,7 @@ void Tffactpos05::SpeedButton7Click()
         LEstado->setText(texto_factura(QStringLiteral("Ult. factura "), impresion));
 
     // The cash panel, in local money until the cashier switches the currency.
+    m_pago = MontosPago{};
     const Money total = CFactura->money(QStringLiteral("FACT_TOTAL"));
     till::Withholdings w;
     w.source = CFactura->money(QStringLiteral("FACT_RTFTEMONTO"));
@@ -253,11 +254,11 @@ void Tffactpos05::SpeedButton7Click()
     m_pago.ivat = CFactura->money(QStringLiteral("FACT_IVAMONTO"));
     m_pago.dtodec = CFactura->money(QStringLiteral("FACT_DEC2799"));
     m_pago.einalc = ticket->sumas().inalcm;
-    // The base of the rate printed first (its code names the slot of the print data).
-    const int tarifa =
-        fdm->Kelvaro->scalar(QStringLiteral("SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_ORDIMP = 1")).toInt();
-    if (tarifa >= 1 && tarifa <= 5)
-        m_pago.base16 = Money::fromVariant(impresion.value(QStringLiteral("SUMA%1").arg(tarifa)));
+    // The base of the rate printed first: the print data keeps each rate's base in the slot of its print
+    // order, so that rate's base is SUMA1.
+    if (!fdm->Kelvaro->scalar(QStringLiteral("SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_ORDIMP = 1"))
+             .isNull())
+        m_pago.base16 = Money::fromVariant(impresion.value(QStringLiteral("SUMA1")));
     muestre_pago();
     if (!Recibido->text().trimmed().isEmpty())
         RecibidoChange();

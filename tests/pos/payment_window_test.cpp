@@ -38,6 +38,9 @@ protected:
 // the sale into its invoice with one cash line for the net amount, and the next ticket starts.
 TEST_F(CashPayment, PayCashAndClose)
 {
+    // The general rate prints first: its base is the one the panel shows.
+    sql(QStringLiteral("UPDATE TARIFA_IVA SET TAIV_ORDIMP = 9 WHERE TAIV_COD = 0"));
+    sql(QStringLiteral("UPDATE TARIFA_IVA SET TAIV_ORDIMP = 1 WHERE TAIV_COD = 1"));
     Tffactpos05 *w = ventana25();
     ASSERT_NE(w, nullptr);
     const qint64 ticket = w->ticket->id();
@@ -47,6 +50,7 @@ TEST_F(CashPayment, PayCashAndClose)
     EXPECT_TRUE(w->GroupBox2->isHidden());
     EXPECT_EQ(w->Tot->text(), QStringLiteral("25,000.00"));
     EXPECT_EQ(w->Ivat->text(), QStringLiteral("3,992.00"));
+    EXPECT_EQ(w->Base16->text(), QStringLiteral("21,008.00"));
     EXPECT_FALSE(w->SpeedButton7->isEnabled());
     EXPECT_FALSE(w->SBSalir->isEnabled());
     EXPECT_TRUE(w->LEstado->text().startsWith(QStringLiteral("Ult. factura FV000001 total:25000")))
