@@ -32,6 +32,15 @@ protected:
             return int(QDialog::Rejected);
         });
     }
+
+    // Pays the ticket in cash with that tendered amount; the print window that follows is answered.
+    void pagueEfectivo(Tffactpos05 *w, const char *tecleado, QStringList *vistas)
+    {
+        contestarImpresion(vistas);
+        w->SpeedButton7Click();
+        recibido(w, QString::fromLatin1(tecleado));
+        w->SBGrabarClick();
+    }
 };
 
 // F2 opens the cash panel with what the customer pays; the tendered amount gives the change; F2 closes
@@ -231,10 +240,7 @@ TEST_F(CashPayment, PostingErrorLeavesTheInvoice)
     Tffactpos05 *w = ventana25();
     ASSERT_NE(w, nullptr);
     QStringList vistas;
-    contestarImpresion(&vistas);
-    w->SpeedButton7Click();
-    recibido(w, QStringLiteral("25000"));
-    w->SBGrabarClick();
+    pagueEfectivo(w, "25000", &vistas);
     EXPECT_EQ(facturas(), 1);
     EXPECT_EQ(vistas.size(), 1) << "the print hand-off still ran";
     const QStringList vistos = ui::Messages::takeShownTexts();
@@ -370,10 +376,7 @@ TEST_F(CashPayment, PrintHandOff)
     Tffactpos05 *w = ventana25();
     ASSERT_NE(w, nullptr);
     QStringList vistas;
-    contestarImpresion(&vistas);
-    w->SpeedButton7Click();
-    recibido(w, QStringLiteral("25000"));
-    w->SBGrabarClick();
+    pagueEfectivo(w, "25000", &vistas);
     EXPECT_EQ(trabajos, 1) << "printed at once";
     EXPECT_EQ(vistas, QStringList{QString::number(ultimaFactura()) + "/al grabar"})
         << "then shown for copies";
@@ -474,10 +477,7 @@ TEST_F(CashPayment, RegisterAboveItsBlockingAmountClosesTheWindow)
     Tffactpos05 *w = ventana25();
     ASSERT_NE(w, nullptr);
     QStringList vistas;
-    contestarImpresion(&vistas);
-    w->SpeedButton7Click();
-    recibido(w, QStringLiteral("25000"));
-    w->SBGrabarClick();
+    pagueEfectivo(w, "25000", &vistas);
     EXPECT_EQ(facturas(), 1);
     EXPECT_TRUE(ui::Messages::take(
         QStringLiteral("El saldo en caja es superior al máximo especificado para esta caja.")));
