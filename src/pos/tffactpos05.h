@@ -47,15 +47,15 @@ class DatasetModel;
 //   cuente_items(), and calls inserte_linea() for the next one. The code boxes are Codigo (barcodes
 //   only) and Codigo2 of Panel7; entrada_articulo is the hook that activation calls with an article
 //   chosen in the article search.
-// - Payment and closing: the payment buttons SpeedButton7 "F2: Pago Efectivo" and SpeedButton1
-//   "F5: Pago Otros" (shown, enabled or disabled by the rules here, not connected yet), the cash panel
-//   GroupBox4 (Recibido, Tot, Cambio, Ivat, DtoDec, EInalc, Base16, LDescuento, SBGrabar "F2:Grabar",
-//   SBCancela "Esc:Cancela") and the media panel GroupBox3 (CamOtros) are built here, hidden. The save
-//   fills Cfactpago and calls ticket->cerrar(), which answers the invoice id; after it,
-//   alerta_maximo_caja(TrasVenta) and nueva_factura() start the next ticket (then VEND_COD := the kept
-//   salesperson).
-// - Keys: none is mapped yet but "ESC: Salir" (a click closes the window); the key map goes in an event
-//   filter over the window's boxes, so that the window sees each key before the box does.
+// - Payment and closing (tffactpos05_pago.cpp, tffactpos05_pago_cierre.cpp): "F2: Pago Efectivo"
+//   (SpeedButton7) opens the cash panel GroupBox4; its "F2:Grabar" stores one cash line in Cfactpago and
+//   runs the closing unit (ticket->cerrar(), the posting, the raffle tickets), then secuencia_cierre():
+//   drawer, wait, imprimir_factura(), alerta_maximo_caja(TrasVenta), nueva_factura() with the kept
+//   salesperson. "F5: Pago Otros" (SpeedButton1) and the media panel GroupBox3 (CamOtros) are built here,
+//   hidden, not connected yet. Item entry calls valide_tope() after each line.
+// - Keys: eventFilter() over the window's boxes, so that the window sees each key before the box does;
+//   tecla_pago() takes the payment keys (F2, F5 and Esc on the cash panel, Shift+F3); "ESC: Salir"
+//   closes the window.
 class Tffactpos05 : public QWidget
 {
     Q_OBJECT
