@@ -225,6 +225,9 @@ TEST_F(CashPayment, ClosingSequenceOrder)
     ASSERT_EQ(boletas->recordCount(), 2);
     EXPECT_EQ(boletas->text(QStringLiteral("BOLE_NUMERO")), QStringLiteral("000001"));
     EXPECT_EQ(valor(QStringLiteral("SELECT SORT_ACTUAL FROM SORTEOS WHERE SORT_ID = 1")).toInt(), 2);
+    // A sale earns its tickets once.
+    sql(QStringLiteral("EXECUTE PROCEDURE ASIGNE_BOLETAS(%1)").arg(factura));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM BOLETAS_SORTEO")).toInt(), 2);
     // The next ticket keeps the salesperson of the sale.
     EXPECT_EQ(w->CFactura->integer(QStringLiteral("VEND_COD")), 1);
 }
