@@ -50,6 +50,7 @@ Tffactpos05::Tffactpos05(QWidget *parent)
 {
     construya();
     FormCreate();
+    prepare_entrada_items();
 }
 
 Tffactpos05::~Tffactpos05() = default;
