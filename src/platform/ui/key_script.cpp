@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QWidget>
@@ -125,6 +126,17 @@ QString KeyScript::run(const QString &line)
         b->click();
         return QStringLiteral("ok");
     }
+    if (command == QLatin1String("foco")) {
+        QWidget *w = widget(argument);
+        if (!w)
+            return QStringLiteral("error: no hay ") + argument;
+        w->window()->activateWindow();
+        QApplication::processEvents();
+        w->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        return QApplication::focusWidget() == w ? QStringLiteral("ok")
+                                                : QStringLiteral("error: sin foco ") + argument;
+    }
     if (command == QLatin1String("lea")) {
         QWidget *w = widget(argument);
         if (auto *e = qobject_cast<QLineEdit *>(w))
@@ -143,7 +155,14 @@ QString KeyScript::run(const QString &line)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
             QThread::msleep(10);
         }
-        return QStringLiteral("error: no apareció ") + argument;
+        QString frente;
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            frente = QStringLiteral(" (mensaje: ") + box->text() + QLatin1Char(')');
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                frente += QLatin1Char(' ') + QString::fromLatin1(top->metaObject()->className()) +
+                          QLatin1Char(':') + top->objectName();
+        return QStringLiteral("error: no apareció ") + argument + frente;
     }
     return QStringLiteral("error: orden desconocida ") + command;
 }

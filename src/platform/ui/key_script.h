@@ -13,6 +13,7 @@ namespace kelvaro::ui {
 //   escriba TEXT      types TEXT into the focused widget
 //   tecla NAME        presses one key (Return, Tab, Escape, F1 .. F12)
 //   pulse NAME        clicks the button with that object name
+//   foco NAME         puts the focus on the widget of that name, as a click into it does
 //   lea NAME          answers "NAME=text" with the text of the line edit or label of that name
 //   espere NAME       waits (up to 20 s) until a visible widget of that name has the focus or exists
 class KeyScript : public QObject
