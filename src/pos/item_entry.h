@@ -1,11 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "platform/types/money.h"
 
 // What the item entry of the sale window reads and carries between its steps.
 namespace kelvaro::till {
+
+// A message text written in this source's own encoding.
+inline QString texto(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // The article's columns the entry decides on, read once per code.
 struct ArticuloVenta
@@ -14,6 +21,15 @@ struct ArticuloVenta
     bool pesado = false;   // ARTI_PESOAUTO 'S': the scale gives the quantity
     QString grupo;
     QString subgrupo;
+    bool foto = false; // ARTI_FOTO holds a picture
+};
+
+// The withholding bases of the ticket's customer.
+struct BasesCliente
+{
+    QString nit;
+    Money fuente;             // CLIE_RTFTEBASE
+    std::optional<Money> ica; // CLIE_RTICABASE; none when the customer has no value
 };
 
 // One component of an assembly (ARTICULOS_PRODUCTO).

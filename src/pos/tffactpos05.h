@@ -284,6 +284,12 @@ private:
     static bool permite_devolver_no_facturados(const QString &categoria);
     bool impuestos_linea();
     void precie_linea(bool lista_del_ticket, const QString &unidad = QString());
+    kelvaro::till::LineInput linea_actual() const;
+    bool precios_con_iva() const;
+    // Steps every code entry shares before the article: the ticket still open, "?", a scale label.
+    bool prepare_codigo(QString &codigo, QLineEdit *caja, bool *cortado = nullptr);
+    // The article of a code onto the pending line; false when the code is none.
+    bool valide_codigo(const QString &codigo);
     void importes_linea();
     void vista_previa_linea();
     kelvaro::till::AmountRules reglas_importes();
@@ -292,8 +298,10 @@ private:
     void retenciones(const kelvaro::till::SumasLineas &sumas);
     kelvaro::Money iva_decreto_2799();
     std::optional<kelvaro::Money> cupo_insuficiente();
-    void muestre_foto(const QString &articulo);
-    bool guarde_linea(kelvaro::till::Origen origen);
+    void muestre_foto(const QString &articulo, bool tiene_foto);
+    bool guarde_linea(kelvaro::till::Origen origen, bool con_foto = false);
+    // ContIte, Canttot and ultimo_item from the window's copy of the stored ticket.
+    void cuente_lineas();
     kelvaro::till::Devolucion marque_devuelta(int item_vendido);
     void deshaga_linea(int item, const kelvaro::till::Devolucion &devuelta);
     void nueva_linea();
@@ -316,4 +324,5 @@ private:
     std::optional<bool> m_punto_2799;
     QHash<QString, bool> m_decreto_2799;
     std::optional<kelvaro::till::AmountRules> m_reglas;
+    std::optional<kelvaro::till::BasesCliente> m_bases_cliente;
 };

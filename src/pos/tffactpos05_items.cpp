@@ -33,11 +33,6 @@ namespace {
 const Money kUno = Money::fromInt(1);
 const Money kCien = Money::fromInt(100);
 
-QString s(const char *texto)
-{
-    return QString::fromUtf8(texto);
-}
-
 QString monto(Money m)
 {
     return kelvaro::NumberFormat{}.number(m, 2);
@@ -52,7 +47,7 @@ bool bolsas_visibles(const QWidget *w)
 
 } // namespace
 
-// ---- Small reads of the pending line -------------------------------------------------------------------
+// ---- Small reads of the pending line ----------------------------------------------------------------------
 
 Money Tffactpos05::campo(const char *nombre) const
 {
@@ -99,7 +94,8 @@ bool Tffactpos05::ticket_abierto(QLineEdit *codigo)
                              {{QStringLiteral("id"), ticket->id()}});
     if (transmit.isNull() || transmit.toString().trimmed() == QLatin1String("S"))
         return true;
-    Messages::warning(s("La factura ya fue totalizada, no puede agregar más items. Se cerrará la factura"));
+    Messages::warning(
+        texto("La factura ya fue totalizada, no puede agregar más items. Se cerrará la factura"));
     CDetalle->cancel();
     codigo->clear();
     if (!nueva_factura())
@@ -165,14 +161,16 @@ ArticuloVenta Tffactpos05::lea_articulo(const QString &codigo)
 {
     ArticuloVenta a;
     Dataset ds(fdm->Kelvaro);
-    ds.setCommandText(QStringLiteral(
-        "SELECT ARTI_ENSAMBLE, ARTI_PESOAUTO, GRUP_COD, SUBG_COD FROM ARTICULO WHERE ARTI_COD = :codigo"));
+    ds.setCommandText(QStringLiteral("SELECT ARTI_ENSAMBLE, ARTI_PESOAUTO, GRUP_COD, SUBG_COD, IIF(ARTI_FOTO "
+                                     "IS NULL, 'N', 'S') FOTO FROM ARTICULO "
+                                     "WHERE ARTI_COD = :codigo"));
     ds.setParam(QStringLiteral("codigo"), codigo);
     if (ds.open() && !ds.isEmpty()) {
         a.ensamble = ds.text(QStringLiteral("ARTI_ENSAMBLE")).trimmed() == QLatin1String("S");
         a.pesado = ds.text(QStringLiteral("ARTI_PESOAUTO")).trimmed() == QLatin1String("S");
         a.grupo = ds.text(QStringLiteral("GRUP_COD")).trimmed();
         a.subgrupo = ds.text(QStringLiteral("SUBG_COD")).trimmed();
+        a.foto = ds.text(QStringLiteral("FOTO")) == QLatin1String("S");
     }
     return a;
 }
@@ -230,14 +228,16 @@ bool Tffactpos05::vendido_en_ticket(const QString &articulo, const ArticuloVenta
 {
     if (venta_sin_devolver(articulo) >= 0)
         return true;
-    QString mensaje = s("el artículo no ha sido facturado en este documento o ya fue devuelto. Use la opción "
-                        "de devoluciones.");
+    QString mensaje =
+        texto("el artículo no ha sido facturado en este documento o ya fue devuelto. Use la opción "
+              "de devoluciones.");
     if (vende_componentes(datos)) {
         const std::vector<Componente> lista = componentes(articulo);
         if (!lista.empty() && venta_sin_devolver(lista.front().codigo) >= 0)
             return true;
-        mensaje = s("el producto no ha sido facturado en este documento o ya fue devuelto. Use la opción de "
-                    "devoluciones.");
+        mensaje =
+            texto("el producto no ha sido facturado en este documento o ya fue devuelto. Use la opción de "
+                  "devoluciones.");
     }
     if (permite_devolver_no_facturados(QStringLiteral("POS")))
         return true;
@@ -292,7 +292,7 @@ void Tffactpos05::precie_linea(bool lista_del_ticket, const QString &unidad)
         e.descuento_cliente = fdmfact->descuento_cliente(nit);
     }
     e.cliente_exento = cliente_exento;
-    e.precios_con_iva = pricesWithVat(CFactura->text(QStringLiteral("FACT_IVAINC")).trimmed());
+    e.precios_con_iva = precios_con_iva();
     e.iva = campo("FADE_IVAPORC");
 
     // The discounts and special prices the database grants for this article, customer and ticket.
@@ -326,7 +326,7 @@ void Tffactpos05::precie_linea(bool lista_del_ticket, const QString &unidad)
 // ---- Storing a line
 // -----------------------------------------------------------------------------------------
 
-void Tffactpos05::importes_linea()
+LineInput Tffactpos05::linea_actual() const
 {
     LineInput l;
     l.price = campo("FADE_PRUNIT");
@@ -336,8 +336,17 @@ void Tffactpos05::importes_linea()
     l.consumption = campo("FADE_CONSUMO");
     l.nationalPercent = campo("FADE_INALCP");
     l.nationalAmount = campo("FADE_INALCM");
-    const LineAmounts a = lineAmounts(
-        l, pricesWithVat(CFactura->text(QStringLiteral("FACT_IVAINC")).trimmed()), reglas_importes());
+    return l;
+}
+
+bool Tffactpos05::precios_con_iva() const
+{
+    return pricesWithVat(CFactura->text(QStringLiteral("FACT_IVAINC")).trimmed());
+}
+
+void Tffactpos05::importes_linea()
+{
+    const LineAmounts a = lineAmounts(linea_actual(), precios_con_iva(), reglas_importes());
     ponga("FADE_TOTAL", a.total);
     ponga("FADE_IVAMONTO", a.vat);
     ponga("FADE_INALCM", a.nationalAmount);
@@ -345,17 +354,8 @@ void Tffactpos05::importes_linea()
 
 void Tffactpos05::vista_previa_linea()
 {
-    LineInput l;
-    l.price = campo("FADE_PRUNIT");
-    l.quantity = campo("FADE_CANT");
-    l.discountPercent = campo("FADE_DTOPORC");
-    l.vatPercent = campo("FADE_IVAPORC");
-    l.consumption = campo("FADE_CONSUMO");
-    l.nationalPercent = campo("FADE_INALCP");
-    l.nationalAmount = campo("FADE_INALCM");
-    TotIte->setText(monto(lineTotalPreview(
-        l, campo("FADE_IVAMONTO"), pricesWithVat(CFactura->text(QStringLiteral("FACT_IVAINC")).trimmed()),
-        reglas_importes())));
+    TotIte->setText(monto(
+        lineTotalPreview(linea_actual(), campo("FADE_IVAMONTO"), precios_con_iva(), reglas_importes())));
 }
 
 bool Tffactpos05::tope_pos()
@@ -369,7 +369,7 @@ bool Tffactpos05::tope_pos()
     case DecisionTope::Nada:
         return true;
     case DecisionTope::PreguntarVolver:
-        if (Messages::confirm(s("Disminuyó el monto, Desea volver a factura POS?."))) {
+        if (Messages::confirm(texto("Disminuyó el monto, Desea volver a factura POS?."))) {
             en_prefijo_tope = false;
             pinte_encabezado(QStringLiteral("$FAF1E9"));
             asigne_prefijo(fprincipal->prefijo);
@@ -378,8 +378,8 @@ bool Tffactpos05::tope_pos()
     case DecisionTope::PreguntarSeguir:
         QApplication::beep();
         if (Messages::confirm(
-                s("Se superó el tope máximo para una factura POS. Si desea continuar valide los "
-                  "datos del cliente y advierta que la factura será electrónica."))) {
+                texto("Se superó el tope máximo para una factura POS. Si desea continuar valide los "
+                      "datos del cliente y advierta que la factura será electrónica."))) {
             en_prefijo_tope = true;
             pinte_encabezado(QStringLiteral("$C0DCC0"));
             asigne_prefijo(prefijo_tope);
@@ -425,12 +425,20 @@ void Tffactpos05::retenciones(const SumasLineas &sumas)
     in.creePercent = CFactura->money(QStringLiteral("FACT_RTCREE"));
     in.vatPercent = CFactura->money(QStringLiteral("FACT_RTIVAPOR"));
     in.icaPerThousand = CFactura->money(QStringLiteral("FACT_RTICAPOR"));
-    in.customerBase = fdmter->base_rtfte_cli(nit);
-    const QVariant ica =
-        fdm->Kelvaro->scalar(QStringLiteral("SELECT CLIE_RTICABASE FROM CLIENTES WHERE TERC_NIT = :nit"),
-                             {{QStringLiteral("nit"), nit}});
-    if (!ica.isNull())
-        in.icaBase = Money::fromVariant(ica);
+    // The customer's bases are read once per customer of the ticket, not once per item.
+    if (!m_bases_cliente || m_bases_cliente->nit != nit) {
+        BasesCliente b;
+        b.nit = nit;
+        b.fuente = fdmter->base_rtfte_cli(nit);
+        const QVariant ica =
+            fdm->Kelvaro->scalar(QStringLiteral("SELECT CLIE_RTICABASE FROM CLIENTES WHERE TERC_NIT = :nit"),
+                                 {{QStringLiteral("nit"), nit}});
+        if (!ica.isNull())
+            b.ica = Money::fromVariant(ica);
+        m_bases_cliente = b;
+    }
+    in.customerBase = m_bases_cliente->fuente;
+    in.icaBase = m_bases_cliente->ica;
     in.cree = CFactura->money(QStringLiteral("FACT_RTCREEM"));
     in.vatWithheld = CFactura->money(QStringLiteral("FACT_RTIVAMONTO"));
     in.ica = CFactura->money(QStringLiteral("FACT_RTICAMONTO"));
@@ -494,11 +502,14 @@ std::optional<Money> Tffactpos05::cupo_insuficiente()
     return std::nullopt;
 }
 
-void Tffactpos05::muestre_foto(const QString &articulo)
+void Tffactpos05::muestre_foto(const QString &articulo, bool tiene_foto)
 {
-    const QVariant foto = fdm->Kelvaro->scalar(
-        QStringLiteral("SELECT ARTI_FOTO FROM ARTICULO WHERE ARTI_COD = :c AND ARTI_FOTO IS NOT NULL"),
-        {{QStringLiteral("c"), articulo}});
+    const QVariant foto =
+        !tiene_foto ? QVariant()
+                    : fdm->Kelvaro->scalar(
+                          QStringLiteral(
+                              "SELECT ARTI_FOTO FROM ARTICULO WHERE ARTI_COD = :c AND ARTI_FOTO IS NOT NULL"),
+                          {{QStringLiteral("c"), articulo}});
     QPixmap imagen;
     if (!foto.isNull() && imagen.loadFromData(foto.toByteArray())) {
         Image2->setPixmap(imagen.scaled(Image2->size().expandedTo(QSize(160, 120)), Qt::KeepAspectRatio,
@@ -515,7 +526,7 @@ void Tffactpos05::muestre_foto(const QString &articulo)
         Image4->show();
 }
 
-bool Tffactpos05::guarde_linea(Origen origen)
+bool Tffactpos05::guarde_linea(Origen origen, bool con_foto)
 {
     // 17. The line's amounts.
     importes_linea();
@@ -557,7 +568,7 @@ bool Tffactpos05::guarde_linea(Origen origen)
     // 21. The customer's credit: a refused line is never stored.
     if (const std::optional<Money> disponible = cupo_insuficiente()) {
         deshaga_linea(item, devuelta);
-        Messages::warning(s("Cupo de crédito insuficiente. Cupo disponible: ") + monto(*disponible));
+        Messages::warning(texto("Cupo de crédito insuficiente. Cupo disponible: ") + monto(*disponible));
         Codigo2->clear();
         Codigo->clear();
         nueva_linea();
@@ -576,7 +587,7 @@ bool Tffactpos05::guarde_linea(Origen origen)
     }
     ultimo_item = std::max(ultimo_item, item);
     muestre_totales();
-    cuente_items();
+    cuente_lineas();
     if (CFactura->state() == Dataset::State::Browse)
         CFactura->edit();
     if (origen == Origen::Panel) {
@@ -589,7 +600,7 @@ bool Tffactpos05::guarde_linea(Origen origen)
 
     // 23. The article's photo.
     if (origen == Origen::Codigo)
-        muestre_foto(articulo);
+        muestre_foto(articulo, con_foto);
     Codigo->clear();
     Codigo2->clear();
     nueva_linea();
@@ -668,6 +679,8 @@ void Tffactpos05::CodigoExit()
     if (m_en_entrada)
         return;
     EnEntrada guarda(m_en_entrada);
+    // The entry's many lookups share one read-only transaction.
+    kelvaro::data::Connection::ReadingScope lectura(*fdm->Kelvaro);
     QString codigo = Codigo->text().trimmed();
 
     // 1. Nothing typed: the focus goes where a key asked, else stays.
@@ -688,34 +701,17 @@ void Tffactpos05::CodigoExit()
         return;
     }
 
-    // 2. Another till or window may have closed the ticket meanwhile.
-    if (!ticket_abierto(Codigo))
-        return;
-
-    // 3. "?" asks for the article search, never for an article.
-    if (codigo.startsWith(QLatin1Char('?'))) {
-        Codigo->setFocus();
-        return;
-    }
-
-    // 4. A scale label carries code and quantity.
-    if (!corte_barras(codigo, Codigo))
+    // 2 to 4. The ticket still open, the search, a scale label carrying code and quantity.
+    if (!prepare_codigo(codigo, Codigo))
         return;
 
     // 5. The article.
     m_linea_devolucion = campo("FADE_CANT") < Money();
-    ponga("FADE_CODBAR", codigo.left(15));
-    ponga("FADE_DESC", QVariant());
-    ponga("FADE_UNIDAD", QVariant());
-    fdmArt->valide_articulo(codigo, LineField(CDetalle, QStringLiteral("ARTI_COD")),
-                            LineField(CDetalle, QStringLiteral("FADE_DESC")),
-                            LineField(CDetalle, QStringLiteral("FADE_UNIDAD")));
-    if (texto_linea("FADE_DESC").isEmpty()) {
+    if (!valide_codigo(codigo)) {
         Codigo->setText(codigo);
         Codigo->setFocus();
         return;
     }
-    CDetalleARTI_CODChange();
     const QString articulo = texto_linea("ARTI_COD");
     const ArticuloVenta datos = lea_articulo(articulo);
 
@@ -727,7 +723,7 @@ void Tffactpos05::CodigoExit()
 
     // 7.
     if (fdmArt->estado_articulo(articulo) != QLatin1String("A")) {
-        fdm->mostrar_advertencia(s("El artículo está inactivo."));
+        fdm->mostrar_advertencia(texto("El artículo está inactivo."));
         Codigo->clear();
         ponga("ARTI_COD", QString());
         return;
@@ -794,7 +790,7 @@ void Tffactpos05::CodigoExit()
         return;
     }
     if (cantidad > Money() && campo("FADE_PRUNIT").isZero()) {
-        Messages::warning(s("El precio no puede ser cero."));
+        Messages::warning(texto("El precio no puede ser cero."));
         CDetalle->cancel();
         Codigo2->clear();
         Codigo->clear();
@@ -810,8 +806,55 @@ void Tffactpos05::CodigoExit()
     }
 
     // 17 to 24.
-    if (guarde_linea(Origen::Codigo))
+    if (guarde_linea(Origen::Codigo, datos.foto))
         Codigo->setFocus();
+}
+
+void Tffactpos05::cuente_lineas()
+{
+    // The window's copy is the stored ticket once its unit has committed: the counters need no reads.
+    int vendidas = 0;
+    Money cantidad;
+    const int cant = CDetalle->fieldIndex(QStringLiteral("FADE_CANT"));
+    const int devuelto = CDetalle->fieldIndex(QStringLiteral("FADE_DEVUELTO"));
+    const int item = CDetalle->fieldIndex(QStringLiteral("FADE_ITEM"));
+    for (int r = 0; r < CDetalle->recordCount(); ++r) {
+        const Money q = Money::fromVariant(CDetalle->value(r, cant));
+        if (q > Money() && Money::fromVariant(CDetalle->value(r, devuelto)).isZero())
+            ++vendidas;
+        cantidad += q;
+        ultimo_item = std::max(ultimo_item, CDetalle->value(r, item).toInt());
+    }
+    ContIte->setText(QString::number(vendidas));
+    Canttot->setText(kelvaro::NumberFormat{}.number(cantidad.rounded(2), 0));
+}
+
+bool Tffactpos05::prepare_codigo(QString &codigo, QLineEdit *caja, bool *cortado)
+{
+    // Another till or window may have closed the ticket meanwhile.
+    if (!ticket_abierto(caja))
+        return false;
+    // "?" asks for the article search, never for an article.
+    if (codigo.startsWith(QLatin1Char('?'))) {
+        caja->setFocus();
+        return false;
+    }
+    return corte_barras(codigo, caja, cortado);
+}
+
+bool Tffactpos05::valide_codigo(const QString &codigo)
+{
+    ponga("FADE_CODBAR", codigo.left(15));
+    ponga("FADE_DESC", QVariant());
+    ponga("FADE_UNIDAD", QVariant());
+    fdmArt->valide_articulo(codigo, LineField(CDetalle, QStringLiteral("ARTI_COD")),
+                            LineField(CDetalle, QStringLiteral("FADE_DESC")),
+                            LineField(CDetalle, QStringLiteral("FADE_UNIDAD")));
+    // The service has already said "Código no encontrado" when nothing matched.
+    if (texto_linea("FADE_DESC").isEmpty())
+        return false;
+    CDetalleARTI_CODChange();
+    return true;
 }
 
 bool Tffactpos05::factor_y_existencia()
@@ -838,7 +881,7 @@ bool Tffactpos05::tome_linea_vendida(const QString &articulo, QLineEdit *codigo)
         if (permite_devolver_no_facturados(QStringLiteral("POS")))
             return true;
         Messages::warning(
-            s("el artículo no ha sido facturado en este documento. Use la opción de devoluciones."));
+            texto("el artículo no ha sido facturado en este documento. Use la opción de devoluciones."));
         CDetalle->cancel();
         nueva_linea();
         lbdevol->hide();
@@ -862,7 +905,7 @@ void Tffactpos05::entre_componentes(const QString &ensamble, Money cantidad, Ori
     const QString descripcion = texto_linea("FADE_DESC").left(20);
     if (lista.empty()) {
         // Sold as its components, an assembly without them has nothing to sell.
-        Messages::warning(s("El ensamble no tiene componentes registrados: no se puede vender."));
+        Messages::warning(texto("El ensamble no tiene componentes registrados: no se puede vender."));
         CDetalle->cancel();
         Codigo->clear();
         Codigo2->clear();
@@ -898,7 +941,7 @@ void Tffactpos05::entre_componentes(const QString &ensamble, Money cantidad, Ori
         for (const char *d : {"FADE_DTOPORC", "FADE_DTO1", "FADE_DTO2", "FADE_DTO3"})
             ponga(d, Money());
         if (cliente_exento) {
-            if (pricesWithVat(CFactura->text(QStringLiteral("FACT_IVAINC")).trimmed()))
+            if (precios_con_iva())
                 precio = precio.divided(kUno + campo("FADE_IVAPORC").divided(kCien));
             ponga("FADE_IVAPORC", Money());
         }

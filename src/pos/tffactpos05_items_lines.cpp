@@ -32,14 +32,7 @@ using kelvaro::data::Dataset;
 using kelvaro::ui::Messages;
 using namespace kelvaro::till;
 
-namespace {
-QString s(const char *texto)
-{
-    return QString::fromUtf8(texto);
-}
-} // namespace
-
-// ---- Setting the line's fields runs their change handlers ------------------------------------------------
+// ---- Setting the line's fields runs their change handlers -------------------------------------------------
 
 void Tffactpos05::asigne_articulo(const QString &codigo)
 {
@@ -108,7 +101,7 @@ void Tffactpos05::CDetalleFADE_CANTChange()
 
     // 2. Size.
     if ((cantidad < Money() ? -cantidad : cantidad) > kCantidadMaxima) {
-        Messages::warning(s("La Cantidad excede el máximo programado."));
+        Messages::warning(texto("La Cantidad excede el máximo programado."));
         ponga("FADE_CANT", Money());
         return;
     }
@@ -117,7 +110,7 @@ void Tffactpos05::CDetalleFADE_CANTChange()
     const bool devolucion = en_modo_devolucion();
     if (devolucion && cantidad >= Money()) {
         if (cantidad > Money()) {
-            Messages::warning(s("La cantidad no puede ser positiva."));
+            Messages::warning(texto("La cantidad no puede ser positiva."));
             ponga("FADE_CANT", Money());
         }
         kelvaro::core::pinte_panel(Panel7, QStringLiteral("clSilver"));
@@ -125,7 +118,7 @@ void Tffactpos05::CDetalleFADE_CANTChange()
         return;
     }
     if (!devolucion && cantidad < Money()) {
-        Messages::warning(s("La cantidad no puede ser negativa."));
+        Messages::warning(texto("La cantidad no puede ser negativa."));
         ponga("FADE_CANT", Money());
         return;
     }
@@ -135,7 +128,7 @@ void Tffactpos05::CDetalleFADE_CANTChange()
         if (-cantidad.multiplied(campo("FADE_FACTOR")) > neto) {
             if (permite_devolver_no_facturados(QStringLiteral("DEVOLUCIONES")))
                 return;
-            Messages::warning(s(
+            Messages::warning(texto(
                 "El artículo no ha sido facturado en este documento o la cantidad es mayor a la facturada."));
             CDetalle->cancel();
             nueva_linea();
@@ -179,7 +172,7 @@ void Tffactpos05::CDetalleFADE_PRUNITChange()
 {
     const Money precio = campo("FADE_PRUNIT");
     if (precio > kPrecioMaximo) {
-        Messages::warning(s("El precio excede el máximo programado."));
+        Messages::warning(texto("El precio excede el máximo programado."));
         ponga("FADE_PRUNIT", Money());
         return;
     }
@@ -207,7 +200,7 @@ void Tffactpos05::CDetalleFADE_PRUNITChange()
             minimo = minimo.divided(Money::fromInt(1) + tarifa.divided(Money::fromInt(100))).rounded(0);
         }
         if (precio < minimo) {
-            Messages::warning(s("Precio menor que el mínimo."));
+            Messages::warning(texto("Precio menor que el mínimo."));
             ponga("FADE_CODBAR", QString());
             ponga("ARTI_COD", QString());
         }
@@ -305,6 +298,7 @@ void Tffactpos05::calcule_gratis()
         bool &flag;
         ~Fin() { flag = false; }
     } fin{moviendo_foco};
+    kelvaro::data::Connection::ReadingScope lectura(*fdm->Kelvaro);
     if (CDetalle->state() != Dataset::State::Browse)
         CDetalle->cancel();
 

@@ -18,18 +18,12 @@ using kelvaro::data::Dataset;
 using kelvaro::ui::Messages;
 using namespace kelvaro::till;
 
-namespace {
-QString s(const char *texto)
-{
-    return QString::fromUtf8(texto);
-}
-} // namespace
-
 void Tffactpos05::Codigo2Exit()
 {
     if (m_en_panel)
         return;
     EnEntrada guarda(m_en_panel);
+    kelvaro::data::Connection::ReadingScope lectura(*fdm->Kelvaro);
     QString codigo = Codigo2->text().trimmed();
 
     // 1. Nothing typed.
@@ -48,36 +42,23 @@ void Tffactpos05::Codigo2Exit()
         return;
 
     // 2, 3, 4.
-    if (!ticket_abierto(Codigo2))
-        return;
-    if (codigo.startsWith(QLatin1Char('?'))) {
-        Codigo2->setFocus();
-        return;
-    }
     bool cortado = false;
-    if (!corte_barras(codigo, Codigo2, &cortado))
+    if (!prepare_codigo(codigo, Codigo2, &cortado))
         return;
     if (cortado)
         m_linea_devolucion = campo("FADE_CANT") < Money();
 
     // 5. The article; a code that is none leaves the box empty.
-    ponga("FADE_CODBAR", codigo.left(15));
-    ponga("FADE_DESC", QVariant());
-    ponga("FADE_UNIDAD", QVariant());
-    fdmArt->valide_articulo(codigo, LineField(CDetalle, QStringLiteral("ARTI_COD")),
-                            LineField(CDetalle, QStringLiteral("FADE_DESC")),
-                            LineField(CDetalle, QStringLiteral("FADE_UNIDAD")));
-    if (texto_linea("FADE_DESC").isEmpty()) {
+    if (!valide_codigo(codigo)) {
         Codigo2->clear();
         return;
     }
-    CDetalleARTI_CODChange();
     const QString articulo = texto_linea("ARTI_COD");
     Desc->setText(texto_linea("FADE_DESC"));
 
     // 6.
     if (fdmArt->estado_articulo(articulo) != QLatin1String("A")) {
-        fdm->mostrar_advertencia(s("El artículo está inactivo."));
+        fdm->mostrar_advertencia(texto("El artículo está inactivo."));
         Codigo2->clear();
         ponga("ARTI_COD", QString());
         return;
@@ -125,10 +106,10 @@ void Tffactpos05::Codigo2Exit()
                 const std::vector<Componente> lista = componentes(articulo);
                 const int vendida = lista.empty() ? -1 : venta_sin_devolver(lista.front().codigo);
                 if (lista.empty() || vendida < 0) {
-                    Messages::warning(lista.empty()
-                                          ? s("el artículo no ha sido facturado en este documento. Use la "
+                    Messages::warning(
+                        lista.empty() ? texto("el artículo no ha sido facturado en este documento. Use la "
                                               "opción de devoluciones.")
-                                          : s("El producto no ha sido facturado o ya fue devuelto "
+                                      : texto("El producto no ha sido facturado o ya fue devuelto "
                                               "completamente."));
                     CDetalle->cancel();
                     nueva_linea();
@@ -140,8 +121,8 @@ void Tffactpos05::Codigo2Exit()
                     Money::fromVariant(CDetalle->rowValues(vendida).value(QStringLiteral("FADE_CANT")));
                 asigne_cantidad(-vendidas.divided(lista.front().cantidad));
             } else if (!permite_devolver_no_facturados(QStringLiteral("POS"))) {
-                Messages::warning(
-                    s("el artículo no ha sido facturado en este documento. Use la opción de devoluciones."));
+                Messages::warning(texto(
+                    "el artículo no ha sido facturado en este documento. Use la opción de devoluciones."));
                 CDetalle->cancel();
                 nueva_linea();
                 lbdevol->hide();
@@ -169,7 +150,7 @@ void Tffactpos05::Codigo2Exit()
     }
     precie_linea(true);
     muestre_linea_en_panel();
-    muestre_foto(articulo);
+    muestre_foto(articulo, datos.foto);
     Cant2->setFocus();
 }
 
@@ -202,6 +183,7 @@ void Tffactpos05::PrUnitExit()
         bool valor;
         ~Fin() { flag = valor; }
     } fin{m_saliendo_precio, antes};
+    kelvaro::data::Connection::ReadingScope lectura(*fdm->Kelvaro);
 
     // 2. No article.
     if (!linea_pendiente() || texto_linea("ARTI_COD").isEmpty()) {
@@ -218,7 +200,7 @@ void Tffactpos05::PrUnitExit()
     }
     // 4. No price.
     if (!fprincipal->precios_en_cero && campo("FADE_PRUNIT").isZero() && cantidad > Money()) {
-        Messages::warning(s("Debe ingresar el precio unitario."));
+        Messages::warning(texto("Debe ingresar el precio unitario."));
         PrUnit->setFocus();
         return;
     }
@@ -261,7 +243,7 @@ void Tffactpos05::PrUnitExit()
 void Tffactpos05::Cant2Change()
 {
     if (Cant2->text().size() > 7) {
-        Messages::warning(s("Cantidad demasiado grande o inválida."));
+        Messages::warning(texto("Cantidad demasiado grande o inválida."));
         const QSignalBlocker bloqueo(Cant2);
         Cant2->setText(QStringLiteral("1"));
     }
@@ -273,7 +255,7 @@ void Tffactpos05::Cant2Exit()
         return;
     const std::optional<Money> cantidad = Money::parse(Cant2->text().trimmed());
     if (!cantidad) {
-        Messages::warning(s("Cantidad demasiado grande o inválida."));
+        Messages::warning(texto("Cantidad demasiado grande o inválida."));
         Cant2->setText(QStringLiteral("1"));
         return;
     }
