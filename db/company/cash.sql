@@ -49,6 +49,8 @@ CREATE TABLE PUNTO_VENTA (
   PTVT_PREFCNT       VARCHAR(10),
   PTVT_CONTINGENCIA  CHAR(1) DEFAULT 'N',
   PTVT_BLOQFE        CHAR(1) DEFAULT 'N',
+  -- 'S': the decree-2799 VAT of the articles flagged for it comes off the ticket's total.
+  PTVT_DEC2799       CHAR(1) DEFAULT 'N',
   PTVT_ADMIN         VARCHAR(31),
   PTVT_FECCIE        DATE,
   TERC_NIT           VARCHAR(20),

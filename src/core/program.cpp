@@ -20,6 +20,7 @@
 #include "parties/tfdmter.h"
 #include "platform/net/http_client.h"
 #include "platform/settings/appsettings.h"
+#include "platform/ui/key_script.h"
 #include "pos/pos_commands.h"
 #include "purchasing/tfdmcmp.h"
 
@@ -95,6 +96,8 @@ int pos(int argc, char **argv)
     // HTTPS peers are checked against the application folder's CA bundle when there is one.
     net::HttpClient::setCaBundleResolver(
         [] { return settings::applicationFile(QStringLiteral("RootCaCertsBundle.pem")); });
+    // Tests that run the program as a process play its keyboard from standard input.
+    ui::KeyScript::installFromEnvironment(&app);
     fprincipal->show();
     const int rc = app.exec();
     destroyModules();

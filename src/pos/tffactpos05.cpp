@@ -52,6 +52,7 @@ Tffactpos05::Tffactpos05(QWidget *parent)
     construya();
     construya_pago();
     FormCreate();
+    prepare_entrada_items();
 }
 
 Tffactpos05::~Tffactpos05() = default;

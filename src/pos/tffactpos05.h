@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "platform/types/money.h"
+#include "pos/item_entry.h"
+#include "pos/pos_amounts.h"
 #include "pos/sale_rules.h"
 #include "pos/sale_settings.h"
 #include "pos/ticket_store.h"
@@ -231,6 +236,44 @@ public:
     // Told each step of the closing sequence as it starts (tests record the order).
     std::function<void(const QString &paso)> paso_cierre;
 
+    // ---- Item entry (tffactpos05_items*.cpp) ---------------------------------------------------------
+    // Each entry turns the pending line into a stored line of the ticket, or refuses it with a message.
+    // The change handlers run whenever the entry or the cashier sets the line's article, quantity, unit
+    // or price (asigne_* below), as a bound field's change event would.
+    QLabel *Label22 = nullptr;      // "MAXIMO NUMERO DE ITEMS"
+    QLabel *Label38 = nullptr;      // "Seleccionado: " and the total of the selected lines
+    bool precio_autorizado = false; // the supervisor's price key was given for the line
+    // Focus requests of the keys: the next exit of an empty code box goes to the customer, the
+    // salesperson or the payment method.
+    bool pedir_cliente = false;
+    bool pedir_vendedor = false;
+    bool pedir_forma_pago = false;
+    // Barcode layout: the code left in Codigo becomes a line.
+    void CodigoExit();
+    // Quantity panel: prepares the line from the code in Codigo2; PrUnitExit stores it.
+    void Codigo2Exit();
+    void PrUnitExit();
+    void Cant2Change();
+    void Cant2Exit();  // the typed quantity becomes FADE_CANT
+    void PrUnitEdit(); // the typed price becomes FADE_PRUNIT
+    // Line events.
+    void CDetalleARTI_CODChange();
+    void CDetalleFADE_CANTChange();
+    void CDetalleFADE_PRUNITChange();
+    void CDetalleFADE_UNIDADChange();
+    bool CDetalleBeforePost();
+    void asigne_articulo(const QString &codigo);
+    void asigne_cantidad(kelvaro::Money cantidad);
+    void asigne_precio(kelvaro::Money precio);
+    void asigne_unidad(const QString &unidad);
+    void DBGridEh1Enter();
+    void DBGridEh1Exit();
+    void DBGridEh1SelectionChanged();
+    // The supervisor's returns key; true when given.
+    bool autorizacion_devolucion();
+    // Shift+F7: free units of the promotion family.
+    void calcule_gratis();
+
 protected:
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
@@ -274,4 +317,66 @@ private:
     bool m_cerrando = false;
     bool m_ubicada = false;
     QRect m_geometria;
+
+    // ---- Item entry (tffactpos05_items*.cpp) ---------------------------------------------------------
+    // Connects the boxes of the item entry to their handlers (keys, exits, the grid); end of FormCreate.
+    void prepare_entrada_items();
+    kelvaro::Money campo(const char *nombre) const;
+    QString texto_linea(const char *nombre) const;
+    void ponga(const char *nombre, const QVariant &valor);
+    void ponga(const char *nombre, kelvaro::Money valor);
+    bool linea_pendiente() const;
+    bool ticket_abierto(QLineEdit *codigo);
+    void sirva_foco_pedido(bool quedarse);
+    // False after a conversion error; true when the code was cut, in *cortado.
+    bool corte_barras(QString &codigo, QLineEdit *caja, bool *cortado = nullptr);
+    kelvaro::till::ArticuloVenta lea_articulo(const QString &codigo);
+    bool vende_componentes(const kelvaro::till::ArticuloVenta &a) const;
+    std::vector<kelvaro::till::Componente> componentes(const QString &ensamble);
+    int venta_sin_devolver(const QString &articulo) const;
+    bool vendido_en_ticket(const QString &articulo, const kelvaro::till::ArticuloVenta &datos);
+    static bool permite_devolver_no_facturados(const QString &categoria);
+    bool impuestos_linea();
+    void precie_linea(bool lista_del_ticket, const QString &unidad = QString());
+    kelvaro::till::LineInput linea_actual() const;
+    bool precios_con_iva() const;
+    // Steps every code entry shares before the article: the ticket still open, "?", a scale label.
+    bool prepare_codigo(QString &codigo, QLineEdit *caja, bool *cortado = nullptr);
+    // The article of a code onto the pending line; false when the code is none.
+    bool valide_codigo(const QString &codigo);
+    void importes_linea();
+    void vista_previa_linea();
+    kelvaro::till::AmountRules reglas_importes();
+    bool tope_pos();
+    void totalice(const kelvaro::till::SumasLineas &sumas);
+    void retenciones(const kelvaro::till::SumasLineas &sumas);
+    kelvaro::Money iva_decreto_2799();
+    std::optional<kelvaro::Money> cupo_insuficiente();
+    void muestre_foto(const QString &articulo, bool tiene_foto);
+    bool guarde_linea(kelvaro::till::Origen origen, bool con_foto = false);
+    // ContIte, Canttot and ultimo_item from the window's copy of the stored ticket.
+    void cuente_lineas();
+    kelvaro::till::Devolucion marque_devuelta(int item_vendido);
+    void deshaga_linea(int item, const kelvaro::till::Devolucion &devuelta);
+    void nueva_linea();
+    bool factor_y_existencia();
+    bool devolucion_autorizada();
+    bool tome_linea_vendida(const QString &articulo, QLineEdit *codigo);
+    void entre_componentes(const QString &ensamble, kelvaro::Money cantidad, kelvaro::till::Origen origen);
+    void lea_balanza();
+    void devolucion_rechazada();
+    void muestre_linea_en_panel();
+    bool en_modo_devolucion() const;
+    kelvaro::Money neto_en_ticket(const QString &articulo) const;
+    bool m_linea_devolucion = false;               // the pending quantity was negative when the entry began
+    QString m_item_devuelto = QStringLiteral("0"); // FADE_ITEM of the sale line a return line cancels
+    bool m_descuento_vigente = false;
+    bool m_saliendo_precio = false; // PrUnitExit is running
+    bool m_en_entrada = false;
+    bool m_en_panel = false;
+    kelvaro::Money m_subtotal; // S of the last totals, for the withholdings
+    std::optional<bool> m_punto_2799;
+    QHash<QString, bool> m_decreto_2799;
+    std::optional<kelvaro::till::AmountRules> m_reglas;
+    std::optional<kelvaro::till::BasesCliente> m_bases_cliente;
 };

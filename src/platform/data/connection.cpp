@@ -128,6 +128,28 @@ void Connection::track(Statement *s, bool alive)
         m_statements.remove(s);
 }
 
+Connection::ReadingScope::ReadingScope(Connection &connection)
+    : m_connection(connection)
+{
+    if (connection.m_sharedRead || !connection.isOpen())
+        return;
+    m_tx = std::make_unique<Transaction>(connection, Transaction::Access::ReadOnly);
+    if (m_tx->isActive())
+        connection.m_sharedRead = m_tx.get();
+}
+
+Connection::ReadingScope::~ReadingScope()
+{
+    if (!m_tx)
+        return;
+    m_connection.m_sharedRead = nullptr;
+    // A dataset still reading on the borrowed transaction must not use it once it has ended.
+    for (Transaction *t : std::as_const(m_connection.m_transactions))
+        if (t != m_tx.get() && t->m_borrowed && t->m_handle == m_tx->handle())
+            t->m_handle = nullptr;
+    m_tx->commit();
+}
+
 void Connection::track(Transaction *t, bool alive)
 {
     if (alive)

@@ -55,6 +55,24 @@ public:
     void setLockTimeout(int seconds) { m_lockTimeout = seconds; }
     int lockTimeout() const { return m_lockTimeout; }
 
+    // While a reading scope lives, what would read in a short read-only transaction of its own (a lookup
+    // without a unit, Dataset::open()) reads in the scope's one read-only transaction instead: a window
+    // that makes many small reads for one keystroke pays for one transaction, not one per read. Read
+    // committed, like the short ones, so every read still sees what other tills committed. Scopes nest;
+    // the outer one ends the transaction, and a read still borrowing it then finds it ended.
+    class ReadingScope
+    {
+    public:
+        explicit ReadingScope(Connection &connection);
+        ~ReadingScope();
+        ReadingScope(const ReadingScope &) = delete;
+        ReadingScope &operator=(const ReadingScope &) = delete;
+
+    private:
+        Connection &m_connection;
+        std::unique_ptr<Transaction> m_tx;
+    };
+
     // Opens the database; on failure reports to the error handler and returns false. The password serves
     // this attempt only.
     bool open();
@@ -120,6 +138,7 @@ private:
     QHash<QString, Table> m_tables;
     QSet<Statement *> m_statements;
     QSet<Transaction *> m_transactions;
+    Transaction *m_sharedRead = nullptr; // of the outer reading scope
 };
 
 } // namespace kelvaro::data

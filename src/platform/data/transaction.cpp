@@ -24,6 +24,11 @@ Transaction::Transaction(Connection &connection, Access access)
         m_failed = true;
         return;
     }
+    if (access == Access::ReadOnly && connection.m_sharedRead && connection.m_sharedRead->m_handle) {
+        m_handle = connection.m_sharedRead->m_handle;
+        m_borrowed = true;
+        return;
+    }
     fb::Status st;
     Firebird::IXpbBuilder *tpb = fb::util()->getXpbBuilder(st.get(), Firebird::IXpbBuilder::TPB, nullptr, 0);
     tpb->insertTag(st.get(), access == Access::ReadOnly ? isc_tpb_read : isc_tpb_write);
@@ -107,6 +112,15 @@ QList<DbError> Transaction::takeErrors()
 
 void Transaction::end(bool commit)
 {
+    if (m_borrowed) {
+        // The reading scope ends the transaction; a read only gives it back.
+        m_handle = nullptr;
+        finished(commit && !m_failed);
+        if (m_reportAtEnd)
+            for (const DbError &e : takeErrors())
+                reportError(e);
+        return;
+    }
     fb::Status st;
     if (m_handle && commit && !m_failed) {
         m_handle->commit(st.get());

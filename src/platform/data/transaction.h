@@ -94,6 +94,7 @@ private:
     DbError m_startError;
     bool m_failed = false;
     bool m_reportAtEnd = true;
+    bool m_borrowed = false; // reads in the connection's reading scope, which ends it
 };
 
 // How many times runUnit runs a body that meets a conflict with another transaction.

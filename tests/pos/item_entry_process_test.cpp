@@ -1,0 +1,150 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "pos/pos_amounts.h"
+#include "support/testdb.h"
+
+using kelvaro::Money;
+
+namespace {
+
+// The till program itself, run on a copy of the demo databases under the offscreen platform, its keyboard
+// played from standard input (one command a line, each answered on a line).
+class Programa
+{
+public:
+    Programa(const QString &carpeta, const QString &configuracion)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configuracion);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("KELVARO_GUION_TECLAS"), QStringLiteral("1"));
+        m_p.setProcessEnvironment(env);
+        m_p.setWorkingDirectory(carpeta);
+        m_p.setProcessChannelMode(QProcess::SeparateChannels);
+        m_p.start(QFileInfo(QStringLiteral(KELVARO_ADMIN_TOOL)).dir().filePath(QStringLiteral("pos")),
+                  {QStringLiteral("1")});
+        m_p.waitForStarted();
+    }
+    ~Programa()
+    {
+        if (m_p.state() != QProcess::NotRunning)
+            mate();
+    }
+
+    QString orden(const QString &linea)
+    {
+        m_p.write(linea.toUtf8() + '\n');
+        while (!m_p.canReadLine()) {
+            if (!m_p.waitForReadyRead(30000))
+                return QStringLiteral("sin respuesta a ") + linea;
+        }
+        return QString::fromUtf8(m_p.readLine()).trimmed();
+    }
+    // Every command must be answered "ok".
+    void ordenes(const QStringList &lineas)
+    {
+        for (const QString &l : lineas)
+            ASSERT_EQ(orden(l), QStringLiteral("ok")) << l.toStdString();
+    }
+    QString lea(const QString &nombre)
+    {
+        return orden(QStringLiteral("lea ") + nombre).section(QLatin1Char('='), 1);
+    }
+    // The cashier logs in and opens the sale window.
+    void entre()
+    {
+        ordenes({QStringLiteral("espere TUsuario"), QStringLiteral("foco TUsuario"),
+                 QStringLiteral("escriba ADMIN"), QStringLiteral("tecla Tab"), QStringLiteral("foco TClave"),
+                 QStringLiteral("escriba demo-clave"), QStringLiteral("tecla Tab"),
+                 QStringLiteral("tecla F2"), QStringLiteral("pulse AdvGlowButton1"),
+                 QStringLiteral("espere Codigo2")});
+    }
+    // Code, quantity and price boxes of the quantity panel, each left with Enter.
+    void registre(const QString &codigo)
+    {
+        ordenes({QStringLiteral("foco Codigo2"), QStringLiteral("escriba ") + codigo,
+                 QStringLiteral("tecla Return"), QStringLiteral("tecla Return"),
+                 QStringLiteral("tecla Return")});
+    }
+    // SIGKILL: nothing of the program runs after it.
+    void mate()
+    {
+        m_p.kill();
+        m_p.waitForFinished(10000);
+    }
+
+private:
+    QProcess m_p;
+};
+
+// Killed right after each of five items, the program reopens the ticket at the next login with every item
+// and its totals, as stored.
+TEST(ItemEntryProcess, TicketSurvivesAKillAfterEveryItem)
+{
+    kelvaro::test::TestDatabases db(QStringLiteral("demo"));
+    QTemporaryDir configuracion;
+    {
+        QProcess admin;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configuracion.path());
+        admin.setProcessEnvironment(env);
+        admin.start(QStringLiteral(KELVARO_ADMIN_TOOL), {QStringLiteral("directorio"), db.folder()});
+        ASSERT_TRUE(admin.waitForFinished(30000));
+        ASSERT_EQ(admin.exitCode(), 0);
+        QFile servidores(db.folder() + QStringLiteral("/SERVIDORES.cfg"));
+        ASSERT_TRUE(servidores.open(QIODevice::WriteOnly));
+        servidores.write(db.folder().toUtf8() + "\r\n");
+    }
+
+    const QStringList codigos{QStringLiteral("10002"), QStringLiteral("10003"), QStringLiteral("10004"),
+                              QStringLiteral("10005"), QStringLiteral("10006")};
+    QString total_visto;
+    for (int i = 0; i <= codigos.size(); ++i) {
+        SCOPED_TRACE(i);
+        Programa caja(db.folder(), configuracion.path());
+        caja.entre();
+        if (HasFatalFailure())
+            return;
+        // Everything rung up before the kill is back, with the total the window showed then.
+        EXPECT_EQ(caja.lea(QStringLiteral("ContIte")), QString::number(i));
+        if (i > 0) {
+            EXPECT_EQ(caja.lea(QStringLiteral("Total")), total_visto);
+        }
+        if (i == codigos.size())
+            break;
+        caja.registre(codigos[i]);
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(caja.lea(QStringLiteral("ContIte")), QString::number(i + 1));
+        total_visto = caja.lea(QStringLiteral("Total"));
+        caja.mate();
+    }
+
+    // The database holds the ticket open with its five lines and a total that is their sum.
+    auto company = db.openCompany(QStringLiteral("comprobacion"));
+    const auto lineas = kelvaro::test::rows(
+        *company,
+        QStringLiteral("SELECT D.ARTI_COD, D.FADE_TOTAL, F.FACT_TOTAL, F.FACT_TRANSMIT FROM "
+                       "FACTURAS_POS_DETALLE D JOIN FACTURAS_POS F ON F.FACT_ID = D.FACT_ID ORDER BY "
+                       "D.FADE_ITEM"));
+    ASSERT_EQ(lineas.size(), codigos.size());
+    Money suma;
+    for (int i = 0; i < lineas.size(); ++i) {
+        EXPECT_EQ(lineas[i][0].toString().trimmed(), codigos[i]);
+        suma += Money::fromVariant(lineas[i][1]);
+    }
+    // Totals go to whole pesos in the demo company.
+    const Money total = Money::fromVariant(lineas[0][2]);
+    EXPECT_EQ(total, kelvaro::till::roundTotal(suma, 0));
+    EXPECT_EQ(lineas[0][3].toString().trimmed(), QStringLiteral("S")) << "still open";
+    QString mostrado = total_visto;
+    mostrado.remove(QLatin1Char(','));
+    EXPECT_EQ(Money::parse(mostrado), total) << "the window shows the stored total";
+}
+
+} // namespace
