@@ -222,7 +222,18 @@ QString TfdmArt::estado_articulo(const QString &codigo)
 {
     if (codigo.isEmpty())
         return QStringLiteral("A");
-    QString estado = columna_articulo(QStringLiteral("ESAR_COD"), codigo).value_or(QString());
+    return estado_de(codigo, columna_articulo(QStringLiteral("ESAR_COD"), codigo).value_or(QString()));
+}
+
+QString TfdmArt::estado_articulo(const QString &codigo, const std::optional<QVariantMap> &fila)
+{
+    if (codigo.isEmpty())
+        return QStringLiteral("A");
+    return estado_de(codigo, fila ? fila->value(QStringLiteral("ESAR_COD")).toString() : QString());
+}
+
+QString TfdmArt::estado_de(const QString &codigo, QString estado)
+{
     // An article that may not be bought is still sold.
     if (fdm->modulo != QLatin1String("COMPRAS") && estado == QLatin1String("K"))
         estado = QStringLiteral("A");

@@ -88,6 +88,13 @@ public:
     // "A" active (also for an empty code); "K" reads "A" outside purchasing; "I" when the article is not
     // active in the user's branch; empty for an unknown code.
     QString estado_articulo(const QString &codigo);
+    // The same from the article's row read already (fila_venta).
+    QString estado_articulo(const QString &codigo, const std::optional<QVariantMap> &fila);
+    // The article's row as the till sells it, in one read: what impuestos gives for ARTI_CONSUMO with the
+    // status (ESAR_COD), stock control (ARTI_EXIST, ARTI_ENSAMBLE), ARTI_PESOAUTO, GRUP_COD, SUBG_COD and
+    // FOTO ('S' when it has a picture); nullopt for no article. The services that take it decide from it
+    // as they would from their own reads, so an item costs one read of the article instead of several.
+    std::optional<QVariantMap> fila_venta(const QString &codigo);
     QString desc_articulo(const QString &codigo);
     QString descorta_articulo(const QString &codigo);
     bool descvar_articulo(const QString &codigo);
@@ -132,6 +139,10 @@ public:
     // True when the line may go on; warns, asks or refuses by the configured actions.
     bool existencia_insuficiente(const QString &codigo, const QString &bodega, const QDate &fecha,
                                  kelvaro::Money cantidad, const QString &unidad, bool con_reservas);
+    // The same from the article's row read already (fila_venta).
+    bool existencia_insuficiente(const QString &codigo, const QString &bodega, const QDate &fecha,
+                                 kelvaro::Money cantidad, const QString &unidad, bool con_reservas,
+                                 const std::optional<QVariantMap> &fila);
     // Stock in the unit, never negative.
     kelvaro::Money existencia_disponible(const QString &codigo, const QString &bodega, const QDate &fecha,
                                          const QString &unidad);
@@ -165,10 +176,18 @@ public:
     kelvaro::Money precio_articulo(const QString &codigo, const QString &unidad, LineField campo_lista,
                                    LineField campo_consumo, kelvaro::Money cantidad, int punto_venta,
                                    kelvaro::Money divisor);
+    // What the till read already and what it takes back from a price: the article's row (fila_venta)
+    // spares the read of its consumption tax; factor receives the unit's quantity factor when the price
+    // read it (as factor_unidad answers it).
+    struct LecturaPrecio
+    {
+        std::optional<QVariantMap> fila;
+        std::optional<kelvaro::Money> factor;
+    };
     // The till: writes the consumption tax of the whole line; fecha is the ticket's date.
     kelvaro::Money precio_articulo_pos(const QString &codigo, const QString &unidad, int lista,
                                        LineField campo_consumo, kelvaro::Money cantidad, int punto_venta,
-                                       const QDate &fecha);
+                                       const QDate &fecha, LecturaPrecio *lectura = nullptr);
     kelvaro::Money precio_articulo_fecha(const QString &codigo, const QString &unidad, int lista,
                                          LineField campo_consumo, kelvaro::Money cantidad, int punto_venta,
                                          kelvaro::Money divisor, const QDate &fecha);
@@ -196,6 +215,9 @@ public:
     // Sales: with the decree-1818 exemption (tido: 31 invoice and ticket, 34 order, 35 quotation).
     bool imptos_articulov(const QString &codigo, LineField campo_iva, LineField campo_consumo, int tido,
                           const QString &prefijo, const QString &nit, const QString &sucursal_cliente);
+    bool imptos_articulov(const QString &codigo, const std::optional<QVariantMap> &fila, LineField campo_iva,
+                          LineField campo_consumo, int tido, const QString &prefijo, const QString &nit,
+                          const QString &sucursal_cliente);
     // Sales returns: also the health taxes the company is responsible for.
     bool imptos_articulovi(const QString &codigo, LineField campo_iva, LineField campo_consumo,
                            LineField campo_ultraprocesados, LineField campo_azucaradas, int tido,
@@ -239,7 +261,7 @@ private:
     struct Precio;
     kelvaro::Money precio(const Precio &modo, const QString &codigo, const QString &unidad, int &lista,
                           LineField campo_consumo, kelvaro::Money cantidad, int punto_venta,
-                          kelvaro::Money divisor, const QDate &fecha);
+                          kelvaro::Money divisor, const QDate &fecha, LecturaPrecio *lectura = nullptr);
     std::optional<int> lista_del_momento(const QDate &dia, bool solo_sucursal);
     std::optional<int> digito_redondeo();
     enum class Limite { MinimoVenta, MaximoVenta, Minimo };
@@ -250,6 +272,10 @@ private:
     // The article's row for its taxes: the asked columns of ARTICULO with TAIV_COD, its rate's TAIV_PORC
     // (TARIFA null when the rate does not exist) and its group's GRUP_DEC1818; nullopt for no article.
     std::optional<QVariantMap> impuestos(const QString &codigo, const QStringList &columnas);
+    // The same with the extra columns as expressions over ARTICULO A.
+    // The status the code sells with, from its stored ESAR_COD.
+    QString estado_de(const QString &codigo, QString estado);
+    std::optional<QVariantMap> fila_impuestos(const QString &codigo, const QStringList &expresiones);
     // False, after telling the user, when the article's VAT rate does not exist.
     bool tarifa_existe(const QString &codigo, const std::optional<QVariantMap> &fila);
     bool exento_dec1818(const std::optional<QVariantMap> &fila, int tido, const QString &prefijo,

@@ -238,15 +238,23 @@ bool TfdmArt::existencia_insuficiente(const QString &codigo, const QString &bode
 {
     if (codigo.isEmpty() || bodega.isEmpty() || codigo.size() > kCodigo)
         return true;
-    if (!lea(CMovarti,
-             QStringLiteral("SELECT ARTI_EXIST, ARTI_ENSAMBLE FROM ARTICULO WHERE ARTI_COD = :codigo"),
-             articulo(codigo))) {
-        CMovarti->close();
-        return true;
-    }
-    const QString control = CMovarti->text(QStringLiteral("ARTI_EXIST"));
-    const QString ensamble = CMovarti->text(QStringLiteral("ARTI_ENSAMBLE"));
+    std::optional<QVariantMap> fila;
+    if (lea(CMovarti,
+            QStringLiteral("SELECT ARTI_EXIST, ARTI_ENSAMBLE FROM ARTICULO WHERE ARTI_COD = :codigo"),
+            articulo(codigo)))
+        fila = CMovarti->rowValues(0);
     CMovarti->close();
+    return existencia_insuficiente(codigo, bodega, fecha, cantidad, unidad, con_reservas, fila);
+}
+
+bool TfdmArt::existencia_insuficiente(const QString &codigo, const QString &bodega, const QDate &fecha,
+                                      Money cantidad, const QString &unidad, bool con_reservas,
+                                      const std::optional<QVariantMap> &fila)
+{
+    if (codigo.isEmpty() || bodega.isEmpty() || codigo.size() > kCodigo || !fila)
+        return true;
+    const QString control = fila->value(QStringLiteral("ARTI_EXIST")).toString();
+    const QString ensamble = fila->value(QStringLiteral("ARTI_ENSAMBLE")).toString();
     // Articles without stock control, held by third parties or assembled when issued pass; an article
     // whose assembly flag was never set is not an assembly.
     if (control == QLatin1String("N") || control == QLatin1String("T") ||

@@ -20,13 +20,30 @@ Money columna(const std::optional<QVariantMap> &fila, const char *nombre)
 
 std::optional<QVariantMap> TfdmArt::impuestos(const QString &codigo, const QStringList &columnas)
 {
+    QStringList expresiones;
+    for (const QString &c : columnas)
+        expresiones << QStringLiteral("A.") + c;
+    return fila_impuestos(codigo, expresiones);
+}
+
+std::optional<QVariantMap> TfdmArt::fila_venta(const QString &codigo)
+{
+    return fila_impuestos(codigo, {QStringLiteral("A.ARTI_CONSUMO"), QStringLiteral("A.ESAR_COD"),
+                                   QStringLiteral("A.ARTI_EXIST"), QStringLiteral("A.ARTI_ENSAMBLE"),
+                                   QStringLiteral("A.ARTI_PESOAUTO"), QStringLiteral("A.GRUP_COD"),
+                                   QStringLiteral("A.SUBG_COD"),
+                                   QStringLiteral("IIF(A.ARTI_FOTO IS NULL, 'N', 'S') AS FOTO")});
+}
+
+std::optional<QVariantMap> TfdmArt::fila_impuestos(const QString &codigo, const QStringList &expresiones)
+{
     std::optional<QVariantMap> fila;
     if (codigo.isEmpty() || codigo.size() > kCodigo)
         return fila;
     // Rate and group are joined from the left: a missing rate is told apart from a missing article.
     QString sql = QStringLiteral("SELECT A.TAIV_COD, T.TAIV_COD AS TARIFA, T.TAIV_PORC, G.GRUP_DEC1818");
-    for (const QString &c : columnas)
-        sql += QStringLiteral(", A.") + c;
+    for (const QString &e : expresiones)
+        sql += QStringLiteral(", ") + e;
     sql += QStringLiteral(
         " FROM ARTICULO A LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD LEFT JOIN GRUPO G ON "
         "G.GRUP_COD = A.GRUP_COD WHERE A.ARTI_COD = :codigo");
@@ -89,7 +106,15 @@ bool TfdmArt::imptos_articulo(const QString &codigo, LineField campo_iva, LineFi
 bool TfdmArt::imptos_articulov(const QString &codigo, LineField campo_iva, LineField campo_consumo, int tido,
                                const QString &prefijo, const QString &nit, const QString &sucursal_cliente)
 {
-    std::optional<QVariantMap> fila = impuestos(codigo, {QStringLiteral("ARTI_CONSUMO")});
+    return imptos_articulov(codigo, impuestos(codigo, {QStringLiteral("ARTI_CONSUMO")}), campo_iva,
+                            campo_consumo, tido, prefijo, nit, sucursal_cliente);
+}
+
+bool TfdmArt::imptos_articulov(const QString &codigo, const std::optional<QVariantMap> &leida,
+                               LineField campo_iva, LineField campo_consumo, int tido, const QString &prefijo,
+                               const QString &nit, const QString &sucursal_cliente)
+{
+    std::optional<QVariantMap> fila = leida;
     // An exempt sale has no taxes, whatever its rate.
     const bool exento = exento_dec1818(fila, tido, prefijo, nit, sucursal_cliente);
     const bool tarifa = exento || tarifa_existe(codigo, fila);

@@ -163,7 +163,7 @@ std::optional<int> TfdmArt::lista_del_momento(const QDate &dia, bool solo_sucurs
 
 Money TfdmArt::precio(const Precio &modo, const QString &codigo, const QString &unidad, int &lista,
                       LineField campo_consumo, Money cantidad, int punto_venta, Money divisor,
-                      const QDate &fecha)
+                      const QDate &fecha, LecturaPrecio *lectura)
 {
     if (codigo.isEmpty() || unidad.isEmpty() || codigo.size() > kCodigo || unidad.size() > kUnidad)
         return Money();
@@ -193,6 +193,8 @@ Money TfdmArt::precio(const Precio &modo, const QString &codigo, const QString &
         factorPrecio = CFactor->money(QStringLiteral("FACPRE"));
     }
     CFactor->close();
+    if (lectura)
+        lectura->factor = factor;
 
     struct Fila
     {
@@ -289,7 +291,9 @@ Money TfdmArt::precio(const Precio &modo, const QString &codigo, const QString &
         return Money();
     }
     Money consumo = fila->consumo;
-    if (consumo.isZero()) {
+    if (consumo.isZero() && lectura && lectura->fila) {
+        consumo = Money::fromVariant(lectura->fila->value(QStringLiteral("ARTI_CONSUMO")));
+    } else if (consumo.isZero()) {
         if (lea(CArticulo, QStringLiteral("SELECT ARTI_CONSUMO FROM ARTICULO WHERE ARTI_COD = :codigo"),
                 {{QStringLiteral("codigo"), codigo}}))
             consumo = CArticulo->money(QStringLiteral("ARTI_CONSUMO"));
@@ -315,10 +319,10 @@ Money TfdmArt::precio_articulo(const QString &codigo, const QString &unidad, Lin
 
 Money TfdmArt::precio_articulo_pos(const QString &codigo, const QString &unidad, int lista,
                                    LineField campo_consumo, Money cantidad, int punto_venta,
-                                   const QDate &fecha)
+                                   const QDate &fecha, LecturaPrecio *lectura)
 {
     static const Precio modo{Precio::ListaDelMomento::Siempre, true, false, false, true, true};
-    return precio(modo, codigo, unidad, lista, campo_consumo, cantidad, punto_venta, Money(), fecha);
+    return precio(modo, codigo, unidad, lista, campo_consumo, cantidad, punto_venta, Money(), fecha, lectura);
 }
 
 Money TfdmArt::precio_articulo_fecha(const QString &codigo, const QString &unidad, int lista,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 #include "platform/types/money.h"
@@ -22,6 +23,8 @@ struct ArticuloVenta
     QString grupo;
     QString subgrupo;
     bool foto = false; // ARTI_FOTO holds a picture
+    // The whole row read (TfdmArt::fila_venta): status, taxes and stock control decide from it.
+    std::optional<QVariantMap> fila;
 };
 
 // The withholding bases of the ticket's customer.

@@ -336,8 +336,12 @@ private:
     int venta_sin_devolver(const QString &articulo) const;
     bool vendido_en_ticket(const QString &articulo, const kelvaro::till::ArticuloVenta &datos);
     static bool permite_devolver_no_facturados(const QString &categoria);
-    bool impuestos_linea();
-    void precie_linea(bool lista_del_ticket, const QString &unidad = QString());
+    // Taxes of the line's article, from its row when the entry has read it (else read here).
+    bool impuestos_linea(const kelvaro::till::ArticuloVenta *datos = nullptr);
+    // datos: the article's row read already; factor receives the unit's factor when the price read it.
+    void precie_linea(bool lista_del_ticket, const QString &unidad = QString(),
+                      const kelvaro::till::ArticuloVenta *datos = nullptr,
+                      std::optional<kelvaro::Money> *factor = nullptr);
     kelvaro::till::LineInput linea_actual() const;
     bool precios_con_iva() const;
     // Steps every code entry shares before the article: the ticket still open, "?", a scale label.
@@ -359,7 +363,9 @@ private:
     kelvaro::till::Devolucion marque_devuelta(int item_vendido);
     void deshaga_linea(int item, const kelvaro::till::Devolucion &devuelta);
     void nueva_linea();
-    bool factor_y_existencia();
+    // factor: the unit's factor when already read for this article and unit.
+    bool factor_y_existencia(const kelvaro::till::ArticuloVenta *datos = nullptr,
+                             std::optional<kelvaro::Money> factor = std::nullopt);
     bool devolucion_autorizada();
     bool tome_linea_vendida(const QString &articulo, QLineEdit *codigo);
     void entre_componentes(const QString &ensamble, kelvaro::Money cantidad, kelvaro::till::Origen origen);

@@ -160,17 +160,16 @@ bool Tffactpos05::corte_barras(QString &codigo, QLineEdit *caja, bool *cortado)
 ArticuloVenta Tffactpos05::lea_articulo(const QString &codigo)
 {
     ArticuloVenta a;
-    Dataset ds(fdm->Kelvaro);
-    ds.setCommandText(QStringLiteral("SELECT ARTI_ENSAMBLE, ARTI_PESOAUTO, GRUP_COD, SUBG_COD, IIF(ARTI_FOTO "
-                                     "IS NULL, 'N', 'S') FOTO FROM ARTICULO "
-                                     "WHERE ARTI_COD = :codigo"));
-    ds.setParam(QStringLiteral("codigo"), codigo);
-    if (ds.open() && !ds.isEmpty()) {
-        a.ensamble = ds.text(QStringLiteral("ARTI_ENSAMBLE")).trimmed() == QLatin1String("S");
-        a.pesado = ds.text(QStringLiteral("ARTI_PESOAUTO")).trimmed() == QLatin1String("S");
-        a.grupo = ds.text(QStringLiteral("GRUP_COD")).trimmed();
-        a.subgrupo = ds.text(QStringLiteral("SUBG_COD")).trimmed();
-        a.foto = ds.text(QStringLiteral("FOTO")) == QLatin1String("S");
+    a.fila = fdmArt->fila_venta(codigo);
+    if (a.fila) {
+        const auto texto = [&a](const char *columna) {
+            return a.fila->value(QLatin1String(columna)).toString();
+        };
+        a.ensamble = texto("ARTI_ENSAMBLE").trimmed() == QLatin1String("S");
+        a.pesado = texto("ARTI_PESOAUTO").trimmed() == QLatin1String("S");
+        a.grupo = texto("GRUP_COD").trimmed();
+        a.subgrupo = texto("SUBG_COD").trimmed();
+        a.foto = texto("FOTO") == QLatin1String("S");
     }
     return a;
 }
@@ -251,21 +250,24 @@ bool Tffactpos05::permite_devolver_no_facturados(const QString &categoria)
                               QStringLiteral("PERMITIR DEVOLVER ITEMS NO FACTURADOS")) == QLatin1String("SI");
 }
 
-bool Tffactpos05::impuestos_linea()
+bool Tffactpos05::impuestos_linea(const ArticuloVenta *datos)
 {
     const QString articulo = texto_linea("ARTI_COD");
-    if (!fdmArt->imptos_articulov(articulo, LineField(CDetalle, QStringLiteral("FADE_IVAPORC")),
-                                  LineField(CDetalle, QStringLiteral("FADE_CONSUMO")), 31,
-                                  CFactura->text(QStringLiteral("PREF_PRE")).trimmed(),
-                                  CFactura->text(QStringLiteral("TERC_NIT")).trimmed(),
-                                  CFactura->text(QStringLiteral("FACT_SUCURSAL")).trimmed()))
+    const LineField iva(CDetalle, QStringLiteral("FADE_IVAPORC"));
+    const LineField consumo(CDetalle, QStringLiteral("FADE_CONSUMO"));
+    const QString prefijo = CFactura->text(QStringLiteral("PREF_PRE")).trimmed();
+    const QString nit = CFactura->text(QStringLiteral("TERC_NIT")).trimmed();
+    const QString sucursal = CFactura->text(QStringLiteral("FACT_SUCURSAL")).trimmed();
+    if (!(datos ? fdmArt->imptos_articulov(articulo, datos->fila, iva, consumo, 31, prefijo, nit, sucursal)
+                : fdmArt->imptos_articulov(articulo, iva, consumo, 31, prefijo, nit, sucursal)))
         return false;
     ponga("FADE_CONSUMO",
           campo("FADE_CONSUMO").multiplied(campo("FADE_CANT")).multiplied(campo("FADE_FACTOR")));
     return true;
 }
 
-void Tffactpos05::precie_linea(bool lista_del_ticket, const QString &unidad)
+void Tffactpos05::precie_linea(bool lista_del_ticket, const QString &unidad, const ArticuloVenta *datos,
+                               std::optional<Money> *factor)
 {
     const Money cantidad = campo("FADE_CANT");
     if (cantidad <= Money()) {
@@ -280,10 +282,16 @@ void Tffactpos05::precie_linea(bool lista_del_ticket, const QString &unidad)
     const QString nit = CFactura->text(QStringLiteral("TERC_NIT")).trimmed();
 
     EntradaPrecio e;
+    TfdmArt::LecturaPrecio lectura;
+    if (datos)
+        lectura.fila = datos->fila;
     e.precio_lista = fdmArt->precio_articulo_pos(
         articulo, unidad.isEmpty() ? texto_linea("FADE_UNIDAD") : unidad, lista.toInt(),
         LineField(CDetalle, QStringLiteral("FADE_CONSUMO")), cantidad,
-        CFactura->integer(QStringLiteral("PTVT_ID")), CFactura->value(QStringLiteral("FACT_FECHA")).toDate());
+        CFactura->integer(QStringLiteral("PTVT_ID")), CFactura->value(QStringLiteral("FACT_FECHA")).toDate(),
+        datos || factor ? &lectura : nullptr);
+    if (factor)
+        *factor = lectura.factor;
     e.factor_recargo_pago = factor_recargo_pago;
     e.precios_con_cliente = config.precios_con_cliente;
     if (e.precios_con_cliente) {
@@ -722,7 +730,7 @@ void Tffactpos05::CodigoExit()
     }
 
     // 7.
-    if (fdmArt->estado_articulo(articulo) != QLatin1String("A")) {
+    if (fdmArt->estado_articulo(articulo, datos.fila) != QLatin1String("A")) {
         fdm->mostrar_advertencia(texto("El artículo está inactivo."));
         Codigo->clear();
         ponga("ARTI_COD", QString());
@@ -775,13 +783,18 @@ void Tffactpos05::CodigoExit()
     if (campo("FADE_CANT") < Money() && !tome_linea_vendida(articulo, Codigo))
         return;
 
+    // The row read at 5 holds while the line is still of that article.
+    const ArticuloVenta *leido = texto_linea("ARTI_COD") == articulo ? &datos : nullptr;
+
     // 13, 14. Taxes and price.
-    if (!impuestos_linea()) {
+    if (!impuestos_linea(leido)) {
         Codigo->clear();
         ponga("ARTI_COD", QString());
         return;
     }
-    precie_linea(true);
+    const QString unidad = texto_linea("FADE_UNIDAD");
+    std::optional<Money> factor;
+    precie_linea(true, QString(), leido, &factor);
 
     // 15.
     const Money cantidad = campo("FADE_CANT");
@@ -799,7 +812,8 @@ void Tffactpos05::CodigoExit()
     }
 
     // 16. Unit factor and stock.
-    if (!factor_y_existencia()) {
+    const bool misma = texto_linea("ARTI_COD") == articulo && texto_linea("FADE_UNIDAD") == unidad;
+    if (!factor_y_existencia(misma ? leido : nullptr, misma ? factor : std::nullopt)) {
         lbdevol->hide();
         Codigo->setFocus();
         return;
@@ -857,13 +871,16 @@ bool Tffactpos05::valide_codigo(const QString &codigo)
     return true;
 }
 
-bool Tffactpos05::factor_y_existencia()
+bool Tffactpos05::factor_y_existencia(const ArticuloVenta *datos, std::optional<Money> factor)
 {
     const QString articulo = texto_linea("ARTI_COD");
-    ponga("FADE_FACTOR", fdmArt->factor_unidad(articulo, texto_linea("FADE_UNIDAD")));
-    if (fdmArt->existencia_insuficiente(articulo, texto_linea("BODE_COD"),
-                                        CFactura->value(QStringLiteral("FACT_FECHA")).toDate(),
-                                        campo("FADE_CANT"), texto_linea("FADE_UNIDAD"), true))
+    ponga("FADE_FACTOR", factor ? *factor : fdmArt->factor_unidad(articulo, texto_linea("FADE_UNIDAD")));
+    const QString bodega = texto_linea("BODE_COD");
+    const QDate fecha = CFactura->value(QStringLiteral("FACT_FECHA")).toDate();
+    const Money cantidad = campo("FADE_CANT");
+    const QString unidad = texto_linea("FADE_UNIDAD");
+    if (datos ? fdmArt->existencia_insuficiente(articulo, bodega, fecha, cantidad, unidad, true, datos->fila)
+              : fdmArt->existencia_insuficiente(articulo, bodega, fecha, cantidad, unidad, true))
         return true;
     ponga("ARTI_COD", QString());
     return false;
