@@ -422,6 +422,67 @@ TEST_F(DatasetTest, AnInsertedRowHoldsWhatTheDatabaseStoredAndUpdatesAfterwards)
     EXPECT_TRUE(errors.empty());
 }
 
+// A column a trigger sets on every update (declared returned) comes back with the update: the row in
+// memory holds what was stored, so a later change of that column names its stored value and goes
+// through. A unit that rolls back puts back what the column held before, with the change pending again.
+TEST_F(DatasetTest, ReturnedFieldsComeBackWithTheUpdateAndGoBackWithARollback)
+{
+    exec(QStringLiteral("CREATE TABLE SELLADOS (ID INTEGER NOT NULL PRIMARY KEY, NOMBRE VARCHAR(20), "
+                        "SELLO INTEGER)"));
+    exec(QStringLiteral("INSERT INTO SELLADOS VALUES (1, 'uno', NULL)"));
+    exec(QStringLiteral("CREATE TRIGGER SELLADOS_BU FOR SELLADOS BEFORE UPDATE AS BEGIN "
+                        "NEW.SELLO = COALESCE(OLD.SELLO, 0) + 1; END"));
+    Dataset d(con.get());
+    d.setCommandText(QStringLiteral("SELECT * FROM SELLADOS"));
+    d.setReturnedFields({QStringLiteral("sello")});
+    ASSERT_TRUE(d.open());
+    d.setValue(QStringLiteral("NOMBRE"), QStringLiteral("dos"));
+    d.post();
+    EXPECT_FALSE(data::runUnit(*con, [&](data::Transaction &tx) {
+        EXPECT_EQ(d.applyUpdates(tx), 0);
+        EXPECT_EQ(d.integer(QStringLiteral("SELLO")), 1) << "what the update stored";
+        return false;
+    }));
+    EXPECT_TRUE(d.value(QStringLiteral("SELLO")).isNull()) << "put back by the rollback";
+    EXPECT_EQ(d.changeCount(), 1);
+
+    ASSERT_EQ(d.applyUpdates(), 0);
+    EXPECT_EQ(d.integer(QStringLiteral("SELLO")), 1);
+    d.setValue(QStringLiteral("SELLO"), 10);
+    d.post();
+    ASSERT_EQ(d.applyUpdates(), 0) << "the stored 1 named the row";
+    EXPECT_EQ(d.integer(QStringLiteral("SELLO")), 2);
+    EXPECT_EQ(con->scalar(QStringLiteral("SELECT NOMBRE || SELLO FROM SELLADOS")).toString(),
+              QStringLiteral("dos2"));
+    EXPECT_EQ(d.changeCount(), 0);
+    EXPECT_TRUE(errors.empty());
+}
+
+// Emptied for a new document, a dataset keeps its columns and takes new rows as if it had just been
+// read and found none; nothing of what it held is written.
+TEST_F(DatasetTest, DiscardedRowsLeaveTheColumnsAndNothingPending)
+{
+    Dataset d(con.get());
+    d.setCommandText(QStringLiteral("SELECT * FROM ITEMS ORDER BY ID"));
+    ASSERT_TRUE(d.open());
+    d.remove();
+    d.setValue(QStringLiteral("NOMBRE"), QStringLiteral("cambiado"));
+    d.post();
+    d.discardRows();
+    EXPECT_TRUE(d.isOpen());
+    EXPECT_EQ(d.recordCount(), 0);
+    EXPECT_EQ(d.changeCount(), 0);
+    EXPECT_EQ(d.fieldIndex(QStringLiteral("PRECIO")), 2);
+    d.append();
+    d.setValue(QStringLiteral("ID"), 9);
+    d.setValue(QStringLiteral("NOMBRE"), QStringLiteral("nuevo"));
+    d.post();
+    EXPECT_EQ(d.applyUpdates(), 0);
+    EXPECT_EQ(countRows(), 6);
+    EXPECT_EQ(countRows(QStringLiteral("WHERE NOMBRE = 'cambiado'")), 0);
+    EXPECT_TRUE(errors.empty());
+}
+
 // Whatever the apply cannot be certain of is refused before anything is written.
 TEST_F(DatasetTest, ApplyRefusesWhatItCannotWriteSafely)
 {

@@ -117,13 +117,47 @@ TEST_F(UnitOfWork, ErrorsReachTheHandlerAfterTheRollback)
     EXPECT_TRUE(rowFree) << "the row was still locked while the handler ran";
 }
 
-// Two tills update the same rows in opposite order. Each waits for the other; the engine refuses one of
-// them, whose unit steps back, runs again and succeeds: both end stored, after a bounded wait.
+// Another till changes the row this unit wants and commits a moment later: the unit's update waits for
+// it, is refused by the engine (it read the row as it was before), and runs again, well within the lock
+// timeout. Both changes stand and nobody is told anything.
+TEST_F(UnitOfWork, AConflictWithATillThatCommitsIsTriedAgainWithinTheLockTimeout)
+{
+    con->setLockTimeout(3);
+    auto otra = otherTill();
+    std::promise<void> holds;
+    std::thread b([&] {
+        Transaction tx(*otra);
+        otra->exec(QStringLiteral("UPDATE ITEMS SET PRECIO = PRECIO + 100 WHERE ID = 1"), {}, &tx);
+        holds.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        tx.commit();
+    });
+    holds.get_future().wait();
+    int attempts = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const bool a = data::runUnit(*con, [&](Transaction &tx) {
+        ++attempts;
+        return con->exec(QStringLiteral("UPDATE ITEMS SET PRECIO = PRECIO + 10 WHERE ID = 1"), {}, &tx);
+    });
+    b.join();
+    EXPECT_TRUE(a);
+    EXPECT_GE(attempts, 2) << "the first attempt met the other till's change";
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(con->scalar(QStringLiteral("SELECT PRECIO FROM ITEMS WHERE ID = 1")).value<Money>(),
+              *Money::parse(QStringLiteral("111.25")));
+    EXPECT_TRUE(errors.empty());
+}
+
+// Two tills update the same rows in opposite order. Each waits for the other; the engine finds the
+// deadlock and refuses one of them, whose unit steps back, runs again and succeeds: both end stored. Their
+// lock timeouts are longer than the engine's wait before it looks for deadlocks (ten seconds), so that the
+// engine, not a timeout, settles it.
 TEST_F(UnitOfWork, CrossingUnitsBothCompleteByRetrying)
 {
-    con->setLockTimeout(1);
+    con->setLockTimeout(15);
     auto otra = otherTill();
-    otra->setLockTimeout(1);
+    otra->setLockTimeout(15);
     std::promise<void> holdsTwo;
     bool signalled = false;
     std::thread b([&] {
@@ -148,27 +182,76 @@ TEST_F(UnitOfWork, CrossingUnitsBothCompleteByRetrying)
     });
     b.join();
     EXPECT_TRUE(a);
-    EXPECT_LT(clock.elapsed(), data::unitAttempts * 1000 + 1000);
+    EXPECT_LT(clock.elapsed(), 15000);
     EXPECT_EQ(con->scalar(QStringLiteral("SELECT SUM(PRECIO) FROM ITEMS WHERE ID IN (1, 2)")).value<Money>(),
               *Money::parse(QStringLiteral("223.5")));
     EXPECT_TRUE(errors.empty());
 }
 
-// A row held by another till longer than every attempt's wait: the unit gives up with one error.
-TEST_F(UnitOfWork, ConflictThatOutlastsTheAttemptsIsOneError)
+// A row held by another till for longer than the lock timeout: the unit gives up once its lock timeout is
+// spent, with one error, however many attempts it made; it never waits the timeout once per attempt.
+TEST_F(UnitOfWork, AUnitGivesUpWhenItsLockTimeoutIsSpent)
 {
     con->setLockTimeout(1);
     auto otra = otherTill();
     Transaction holds(*otra);
     ASSERT_TRUE(otra->exec(QStringLiteral("UPDATE ITEMS SET NOMBRE = 'retenido' WHERE ID = 3"), {}, &holds));
     int attempts = 0;
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_FALSE(data::runUnit(*con, [&](Transaction &tx) {
         ++attempts;
         return con->exec(QStringLiteral("UPDATE ITEMS SET NOMBRE = 'mio' WHERE ID = 3"), {}, &tx);
     }));
-    EXPECT_EQ(attempts, data::unitAttempts);
+    const qint64 waited = clock.elapsed();
+    EXPECT_GE(attempts, 1);
+    EXPECT_GE(waited, 900) << "it waited for the row";
+    EXPECT_LT(waited, 2000) << "no longer than about the lock timeout, attempts included";
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].kind, DbError::Kind::Conflict);
+}
+
+// A unit started inside another on the same connection would be a second transaction, committed apart
+// from the first: it is refused as a programming error, and the outer unit stores nothing. The same goes
+// for a statement or an apply that would run in a unit of its own.
+TEST_F(UnitOfWork, AUnitInsideAnotherIsRefused)
+{
+    data::Dataset ds(con.get());
+    ds.setCommandText(QStringLiteral("SELECT * FROM ITEMS WHERE ID = 1"));
+    ASSERT_TRUE(ds.open());
+    const std::vector<std::pair<const char *, std::function<bool()>>> inner = {
+        {"a unit",
+         [&] {
+             bool ran = false;
+             const bool stored = data::runUnit(*con, [&](Transaction &) { return ran = true; });
+             return stored || ran;
+         }},
+        {"a statement of its own",
+         [&] { return con->exec(QStringLiteral("INSERT INTO ITEMS VALUES (31, 'aparte', 0)")); }},
+        {"an apply of its own",
+         [&] {
+             ds.setValue(QStringLiteral("NOMBRE"), QStringLiteral("aparte"));
+             ds.post();
+             return ds.applyUpdates() == 0;
+         }},
+    };
+    for (const auto &[name, run] : inner) {
+        SCOPED_TRACE(name);
+        errors.clear();
+        bool innerDone = true;
+        EXPECT_FALSE(data::runUnit(*con, [&](Transaction &tx) {
+            return con->exec(QStringLiteral("INSERT INTO ITEMS VALUES (30, 'de la unidad', 0)"), {}, &tx) &&
+                   (innerDone = run());
+        }));
+        EXPECT_FALSE(innerDone);
+        EXPECT_EQ(countRows(QStringLiteral("WHERE ID IN (30, 31)")), 0);
+        EXPECT_EQ(con->scalar(QStringLiteral("SELECT NOMBRE FROM ITEMS WHERE ID = 1")).toString(),
+                  QStringLiteral("item 1"));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].kind, DbError::Kind::Refused);
+        EXPECT_TRUE(errors[0].message.contains(QStringLiteral("dentro de otra")))
+            << errors[0].message.toStdString();
+    }
 }
 
 // A list left half read does not hold back the engine: the oldest active transaction keeps moving.

@@ -49,9 +49,10 @@ public:
     void setRoleName(const QString &role) { m_role = role; }
     QString roleName() const { return m_role; }
 
-    // Seconds a transaction waits for a row another one holds before it gives up with a conflict.
-    // Defaults to the setting "SegundosEsperaBloqueo" of the program's key (5 when missing); 0 waits
-    // without limit. Takes effect for transactions started afterwards.
+    // Seconds a transaction waits for a row another one holds before it gives up with a conflict, and
+    // the longest a unit of work takes with its retries (runUnit). Defaults to the setting
+    // "SegundosEsperaBloqueo" of the program's key (5 when missing); 0 waits without limit. Takes effect
+    // for transactions started afterwards.
     void setLockTimeout(int seconds) { m_lockTimeout = seconds; }
     int lockTimeout() const { return m_lockTimeout; }
 
@@ -125,6 +126,7 @@ private:
 
     friend class Statement;
     friend class Transaction;
+    friend bool runUnit(Connection &, const std::function<bool(Transaction &)> &);
     void track(Statement *s, bool alive);
     void track(Transaction *t, bool alive);
 
@@ -139,6 +141,7 @@ private:
     QSet<Statement *> m_statements;
     QSet<Transaction *> m_transactions;
     Transaction *m_sharedRead = nullptr; // of the outer reading scope
+    Transaction *m_unit = nullptr;       // the unit of work runUnit is running
 };
 
 } // namespace kelvaro::data

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <ibase.h>
 
 #include "platform/data/connection.h"
 #include "platform/data/dberror.h"
@@ -103,6 +104,11 @@ void Dataset::setReadOnlyFields(const QStringList &fields)
     m_readOnly = upper(fields);
 }
 
+void Dataset::setReturnedFields(const QStringList &fields)
+{
+    m_returned = upper(fields);
+}
+
 QString Dataset::updateTable() const
 {
     if (!m_table.isEmpty())
@@ -159,14 +165,17 @@ bool Dataset::openIn(Transaction &tx, bool all)
         return false;
     }
     m_columns = m_statement->columns();
-    for (const auto &c : std::as_const(m_columns))
+    for (const auto &c : std::as_const(m_columns)) {
+        m_fieldIndex.insert(c.name, int(m_fields.size()));
         m_fields << c.name;
+    }
     m_open = true;
     m_reading = true;
     m_fetchFailed = false;
-    fetchPacket(all ? 0 : m_packet, tx);
+    fetchPacket(all ? 0 : m_packet, tx, false);
     emit afterFetch();
     emit rowsChanged();
+    emit rowsReset();
     moveTo(m_rows.empty() ? -1 : 0);
     m_bof = true;
     m_eof = m_rows.empty();
@@ -180,13 +189,32 @@ void Dataset::close()
     m_fetchFailed = false;
     m_columns.clear();
     m_fields.clear();
+    m_fieldIndex.clear();
     m_unknown.clear();
+    const bool had = !m_rows.empty() || !m_deleted.empty();
     m_rows.clear();
     m_deleted.clear();
     m_pos = -1;
     m_eof = m_bof = true;
     m_state = State::Browse;
     m_editIndex = -1;
+    if (had)
+        emit rowsReset();
+}
+
+void Dataset::discardRows()
+{
+    endReading();
+    m_unknown.clear();
+    m_rows.clear();
+    m_deleted.clear();
+    m_state = State::Browse;
+    m_editIndex = -1;
+    m_pos = -2;
+    moveTo(-1);
+    m_eof = m_bof = true;
+    emit rowsChanged();
+    emit rowsReset();
 }
 
 void Dataset::endReading()
@@ -232,7 +260,7 @@ Dataset::Row Dataset::newRow()
     return r;
 }
 
-bool Dataset::fetchPacket(int count, Transaction &tx)
+bool Dataset::fetchPacket(int count, Transaction &tx, bool tell)
 {
     if (!m_reading)
         return false;
@@ -244,6 +272,8 @@ bool Dataset::fetchPacket(int count, Transaction &tx)
             r.values = m_statement->row();
             r.original = r.values;
             m_rows.push_back(std::move(r));
+            if (tell)
+                emit rowValuesChanged({}, m_rows.back().values);
             ++n;
             continue;
         }
@@ -263,7 +293,7 @@ bool Dataset::fetchMore()
     if (!m_reading || !m_readTx)
         return false;
     emit beforeFetch();
-    const bool got = fetchPacket(m_packet, *m_readTx);
+    const bool got = fetchPacket(m_packet, *m_readTx, true);
     emit afterFetch();
     if (got)
         emit rowsChanged();
@@ -275,7 +305,7 @@ void Dataset::fetchAll()
     if (!m_reading || !m_readTx)
         return;
     emit beforeFetch();
-    const bool got = fetchPacket(0, *m_readTx);
+    const bool got = fetchPacket(0, *m_readTx, true);
     emit afterFetch();
     if (got)
         emit rowsChanged();
@@ -397,17 +427,28 @@ QStringList Dataset::fieldNames() const
 
 int Dataset::fieldIndex(const QString &name) const
 {
+    const auto found = m_fieldIndex.constFind(name);
+    if (found != m_fieldIndex.constEnd())
+        return *found;
     return int(m_fields.indexOf(name.toUpper()));
 }
 
-QVariant Dataset::value(const QString &field) const
+const QVariant &Dataset::at(int column) const
 {
-    const int c = fieldIndex(field);
-    if (c < 0)
-        return {};
+    static const QVariant none;
+    if (column < 0 || column >= m_fields.size())
+        return none;
     if (m_state != State::Browse)
-        return m_editBuffer.values.value(c);
-    return value(m_pos, c);
+        return column < m_editBuffer.values.size() ? m_editBuffer.values[column] : none;
+    if (m_pos < 0 || m_pos >= recordCount())
+        return none;
+    return m_rows[m_pos].values[column];
+}
+
+const QVector<QVariant> &Dataset::rowAt(int row) const
+{
+    static const QVector<QVariant> none;
+    return row >= 0 && row < recordCount() ? m_rows[row].values : none;
 }
 
 QVariant Dataset::value(int row, int column) const
@@ -484,17 +525,20 @@ bool Dataset::post()
     if (m_state == State::Edit) {
         Row &r = m_rows[m_editIndex];
         bool changed = false;
-        for (int c = 0; c < m_fields.size(); ++c)
-            changed = changed || !sameValue(r.values[c], m_editBuffer.values[c]);
+        for (int c = 0; c < m_fields.size() && !changed; ++c)
+            changed = !sameValue(r.values[c], m_editBuffer.values[c]);
         if (changed) {
+            const QVector<QVariant> before = r.values;
             r.values = m_editBuffer.values;
             if (r.status == RowStatus::Unchanged)
                 r.status = RowStatus::Modified;
             emit rowUpdated(m_editIndex);
+            emit rowValuesChanged(before, r.values);
         }
     } else if (m_state == State::Insert) {
         m_rows.insert(m_rows.begin() + m_editIndex, m_editBuffer);
         emit rowsChanged();
+        emit rowValuesChanged({}, m_rows[m_editIndex].values);
         m_state = State::Browse;
         moveTo(-1);
         moveTo(m_editIndex);
@@ -519,6 +563,7 @@ bool Dataset::remove()
         return false;
     Row r = m_rows[m_pos];
     m_rows.erase(m_rows.begin() + m_pos);
+    emit rowValuesChanged(r.values, {});
     if (r.status != RowStatus::Inserted) {
         r.status = RowStatus::Deleted;
         m_deleted.push_back(std::move(r));
@@ -558,6 +603,7 @@ void Dataset::cancelUpdates()
     m_deleted.clear();
     m_unknown.clear();
     emit rowsChanged();
+    emit rowsReset();
     moveTo(-2);
     moveTo(m_rows.empty() ? -1 : 0);
 }
@@ -691,6 +737,11 @@ bool Dataset::applyRow(Transaction &tx, const Target &t, const Row &row, DbError
     } else {
         for (int c : t.keyFields)
             match(c);
+        // What comes back tells whether the row was found: a constant, null when nothing matched. It
+        // costs nothing more than the statement, where asking the engine how many rows the statement
+        // touched is another call (a round trip through a server). A statement that matches several rows
+        // is refused by the engine itself (its answer is one row), and nothing of it stays.
+        QString returning = QStringLiteral(" RETURNING 1");
         if (row.status == RowStatus::Deleted) {
             sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, where.join(QStringLiteral(" AND ")));
         } else {
@@ -708,11 +759,27 @@ bool Dataset::applyRow(Transaction &tx, const Target &t, const Row &row, DbError
                 return true;
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                       .arg(t.table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+            for (int c = 0; c < m_fields.size(); ++c) {
+                if (!t.sourceOf[c].isEmpty() && m_returned.contains(m_fields[c])) {
+                    omitted << c;
+                    returning += QStringLiteral(", ") + t.sourceOf[c];
+                }
+            }
         }
+        sql += returning;
     }
     const auto s = m_connection->prepared(sql, tx);
     if (!s->isPrepared() || !s->execute(tx, params)) {
         *failure = s->error();
+        if (row.status != RowStatus::Inserted && failure->has(isc_sing_select_err)) {
+            *failure = DbError::fromMessage(
+                QStringLiteral("No se grabó nada: el cambio de un registro de la tabla %1 tocaría varios "
+                               "registros; revise las columnas llave.")
+                    .arg(t.table),
+                DbError::Kind::Refused);
+            failure->statement = sql;
+            failure->connection = m_connection->name();
+        }
         return false;
     }
     if (row.status == RowStatus::Inserted) {
@@ -721,24 +788,17 @@ bool Dataset::applyRow(Transaction &tx, const Target &t, const Row &row, DbError
                 stored->append({omitted[i], s->value(i)});
         return true;
     }
-    const qint64 touched = s->affectedRows();
-    if (touched == 1)
+    if (!s->value(0).isNull()) {
+        if (stored)
+            for (int i = 0; i < omitted.size(); ++i)
+                stored->append({omitted[i], s->value(i + 1)});
         return true;
-    if (touched == 0) {
-        *failure = DbError::fromMessage(
-            QStringLiteral(
-                "Otro usuario modificó o borró este registro de la tabla %1 después de leerlo; no se "
-                "grabó el cambio. Vuelva a consultarlo.")
-                .arg(t.table),
-            DbError::Kind::Changed);
-    } else {
-        *failure =
-            DbError::fromMessage(QStringLiteral("No se grabó nada: el cambio de un registro de la tabla %1 "
-                                                "tocaría %2 registros; revise las columnas llave.")
-                                     .arg(t.table)
-                                     .arg(touched),
-                                 DbError::Kind::Refused);
     }
+    *failure = DbError::fromMessage(
+        QStringLiteral("Otro usuario modificó o borró este registro de la tabla %1 después de leerlo; no se "
+                       "grabó el cambio. Vuelva a consultarlo.")
+            .arg(t.table),
+        DbError::Kind::Changed);
     failure->statement = sql;
     failure->connection = m_connection->name();
     return false;
@@ -802,18 +862,25 @@ int Dataset::applyUpdates(Transaction &tx, ApplyMode mode)
         DbError e;
         QList<QPair<int, QVariant>> stored;
         if (applyRow(tx, target, r, &e, &stored)) {
-            if (r.status != RowStatus::Deleted)
-                undo.rows.push_back({r.id, r.status, r.original});
+            Undo::Was was{r.id, r.status, r.original, {}};
             bool filled = false;
+            const QVector<QVariant> before = r.values;
             for (const auto &[c, v] : stored) {
-                if (v.isNull())
+                // A default the insert did not know is kept; what an update reads back is what was stored.
+                if ((r.status == RowStatus::Inserted && v.isNull()) || sameValue(r.values[c], v))
                     continue;
+                if (r.status != RowStatus::Inserted)
+                    was.returned.append({c, r.values[c]});
                 r.values[c] = v;
                 filled = true;
             }
+            if (r.status != RowStatus::Deleted)
+                undo.rows.push_back(std::move(was));
             r.original = r.values;
-            if (filled && index >= 0)
+            if (filled && index >= 0) {
                 emit rowUpdated(index);
+                emit rowValuesChanged(before, r.values);
+            }
             // A deleted row so marked leaves the pending list below.
             r.status = RowStatus::Unchanged;
             return true;
@@ -859,6 +926,12 @@ void Dataset::restore(const Undo &undo)
         for (Row &r : m_rows) {
             if (r.id != was.id)
                 continue;
+            if (!was.returned.isEmpty()) {
+                const QVector<QVariant> before = r.values;
+                for (const auto &[c, v] : was.returned)
+                    r.values[c] = v;
+                emit rowValuesChanged(before, r.values);
+            }
             r.original = was.original;
             r.status = was.status == RowStatus::Inserted ? RowStatus::Inserted
                        : r.values == r.original          ? RowStatus::Unchanged

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -73,11 +74,19 @@ public:
     QStringList keyFields() const { return m_keys; }
     // Columns that are read but never written back (computed or joined columns).
     void setReadOnlyFields(const QStringList &fields);
+    // Columns the database itself may change when a row is updated (a trigger sets them): each update
+    // reads them back in its own statement, so the row in memory holds what was stored. Put back as
+    // they were if the unit rolls back.
+    void setReturnedFields(const QStringList &fields);
 
     bool open();
     bool open(Transaction &tx);
     void close();
     bool isOpen() const { return m_open; }
+    // Forgets the rows in memory and every pending change but keeps the columns, as if the statement had
+    // been read again and found nothing: a new document starts empty without asking for rows it knows
+    // are not there.
+    void discardRows();
     // Runs a statement that returns no rows (insert, update, delete, execute procedure) with the params.
     bool execute();
     bool execute(Transaction &tx);
@@ -110,11 +119,18 @@ public:
     QStringList fieldNames() const;
     int fieldIndex(const QString &name) const;
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
-    QVariant value(const QString &field) const;
+    QVariant value(const QString &field) const { return at(fieldIndex(field)); }
     QVariant value(int row, int column) const;
-    QString text(const QString &field) const { return value(field).toString(); }
-    int integer(const QString &field) const { return value(field).toInt(); }
-    Money money(const QString &field) const { return Money::fromVariant(value(field)); }
+    // The current row's column (the edit buffer while editing or inserting), read where it is kept: a
+    // null value for a column the statement does not have. The typed readers below read it without
+    // copying it.
+    const QVariant &at(int column) const;
+    QString text(const QString &field) const { return at(fieldIndex(field)).toString(); }
+    int integer(const QString &field) const { return at(fieldIndex(field)).toInt(); }
+    Money money(const QString &field) const { return Money::fromVariant(at(fieldIndex(field))); }
+    Money money(int column) const { return Money::fromVariant(at(column)); }
+    // A row's values, as the rows in memory hold them (empty for a row out of range).
+    const QVector<QVariant> &rowAt(int row) const;
     QVariantMap rowValues(int row) const;
     RowStatus rowStatus(int row) const;
 
@@ -146,6 +162,12 @@ signals:
     void rowsChanged(); // rows were added, removed or reset
     void rowUpdated(int row);
     void currentChanged(int row);
+    // The values of one row in memory changed: a row fetched or posted as new (before is empty), posted
+    // after an edit, completed with what the database stored on insert, or removed (after is empty).
+    // rowsReset() instead says that the rows were all read again, put back or discarded. Whoever keeps
+    // totals of the rows follows these two and never needs to go over every row again.
+    void rowValuesChanged(const QVector<QVariant> &before, const QVector<QVariant> &after);
+    void rowsReset();
 
 private:
     struct Row
@@ -158,14 +180,16 @@ private:
     struct Target;
 
     bool openIn(Transaction &tx, bool all);
-    bool fetchPacket(int count, Transaction &tx);
+    // `tell`: each row fetched is announced (rowValuesChanged); the first packet is told as a reset.
+    bool fetchPacket(int count, Transaction &tx, bool tell);
     void endReading();
     void moveTo(int index);
     Row newRow();
     bool resolveTarget(Transaction &tx, Target &target) const;
     DbError refusal(const QString &message) const;
     // `stored` receives, for an inserted row, what the database put in the columns the row left empty
-    // (their defaults, or what a trigger set), as (field, value).
+    // (their defaults, or what a trigger set), and for an updated row the returned fields, as
+    // (field, value).
     bool applyRow(Transaction &tx, const Target &target, const Row &row, DbError *failure,
                   QList<QPair<int, QVariant>> *stored = nullptr) const;
     void describe(const Target &target, const Row &row, int index, DbError &e) const;
@@ -177,6 +201,7 @@ private:
             quint64 id;
             RowStatus status;
             QVector<QVariant> original;
+            QList<QPair<int, QVariant>> returned; // columns read back, with what they held before
         };
         std::vector<Was> rows;
         std::vector<Row> deleted;
@@ -190,6 +215,7 @@ private:
     QString m_table;
     QStringList m_keys;
     QStringList m_readOnly;
+    QStringList m_returned;
     bool m_open = false;
     std::shared_ptr<Statement> m_statement;
     std::unique_ptr<Transaction> m_readTx;
@@ -197,6 +223,7 @@ private:
     bool m_fetchFailed = false;
     QVector<Statement::Column> m_columns;
     QStringList m_fields;
+    QHash<QString, int> m_fieldIndex;
     QStringList m_unknown;
     std::deque<Row> m_rows;
     std::vector<Row> m_deleted;

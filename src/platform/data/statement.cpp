@@ -8,6 +8,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/fbapi.h"
 #include "platform/data/numeric.h"
+#include "platform/data/trace.h"
 #include "platform/data/transaction.h"
 #include "platform/types/clock.h"
 #include "platform/types/money.h"
@@ -513,6 +514,17 @@ struct Statement::Impl
         }
     }
 
+    void trace(Transaction &tx, const QVariantMap &params) const
+    {
+        if (!detail::tracer)
+            return;
+        TraceEvent e;
+        e.transaction = tx.handle();
+        e.sql = sql;
+        e.params = params;
+        detail::tracer(e);
+    }
+
     void readRow()
     {
         row.resize(out.size());
@@ -654,6 +666,7 @@ bool Statement::execute(Transaction &tx, const QVariantMap &params)
         return d->fail(tx.inactiveError());
     if (!d->bind(tx, params))
         return false;
+    d->trace(tx, params);
     Status st;
     const bool output = !d->out.isEmpty();
     d->handle->execute(st.get(), tx.handle(), d->inMeta, d->in.isEmpty() ? nullptr : d->inBuffer.data(),
@@ -677,6 +690,7 @@ bool Statement::open(Transaction &tx, const QVariantMap &params)
         return d->fail(tx.inactiveError());
     if (!d->bind(tx, params))
         return false;
+    d->trace(tx, params);
     Status st;
     d->cursor = d->handle->openCursor(st.get(), tx.handle(), d->inMeta,
                                       d->in.isEmpty() ? nullptr : d->inBuffer.data(), d->outMeta, 0);

@@ -1,5 +1,6 @@
 #include "platform/data/transaction.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <chrono>
@@ -9,10 +10,33 @@
 
 #include "platform/data/connection.h"
 #include "platform/data/fbapi.h"
+#include "platform/data/trace.h"
 
 namespace kelvaro::data {
 
-Transaction::Transaction(Connection &connection, Access access)
+namespace detail {
+Tracer tracer;
+}
+
+void setTracer(Tracer tracer)
+{
+    detail::tracer = std::move(tracer);
+}
+
+namespace {
+void traceEnd(const void *handle, bool committed)
+{
+    if (!detail::tracer)
+        return;
+    TraceEvent e;
+    e.kind = TraceEvent::Kind::End;
+    e.transaction = handle;
+    e.committed = committed;
+    detail::tracer(e);
+}
+} // namespace
+
+Transaction::Transaction(Connection &connection, Access access, int waitSeconds)
     : m_connection(&connection)
 {
     connection.track(this, true);
@@ -34,9 +58,10 @@ Transaction::Transaction(Connection &connection, Access access)
     tpb->insertTag(st.get(), access == Access::ReadOnly ? isc_tpb_read : isc_tpb_write);
     tpb->insertTag(st.get(), isc_tpb_read_committed);
     tpb->insertTag(st.get(), isc_tpb_rec_version);
-    tpb->insertTag(st.get(), isc_tpb_wait);
-    if (connection.lockTimeout() > 0)
-        tpb->insertInt(st.get(), isc_tpb_lock_timeout, connection.lockTimeout());
+    const int wait = waitSeconds == Wait::connection ? connection.lockTimeout() : waitSeconds;
+    tpb->insertTag(st.get(), wait == Wait::none ? isc_tpb_nowait : isc_tpb_wait);
+    if (wait > 0)
+        tpb->insertInt(st.get(), isc_tpb_lock_timeout, wait);
     if (!st.failed())
         m_handle = connection.handle()->startTransaction(st.get(), tpb->getBufferLength(st.get()),
                                                          tpb->getBuffer(st.get()));
@@ -48,6 +73,13 @@ Transaction::Transaction(Connection &connection, Access access)
     }
     // What fails to start is reported by whatever tries to use it (inactiveError()).
     m_failed = !m_handle;
+    if (m_handle && detail::tracer) {
+        TraceEvent e;
+        e.kind = TraceEvent::Kind::Begin;
+        e.transaction = m_handle;
+        e.readOnly = access == Access::ReadOnly;
+        detail::tracer(e);
+    }
 }
 
 Transaction::~Transaction()
@@ -123,6 +155,7 @@ void Transaction::end(bool commit)
     }
     fb::Status st;
     if (m_handle && commit && !m_failed) {
+        const void *handle = m_handle;
         m_handle->commit(st.get());
         if (st.failed()) {
             DbError e = st.error();
@@ -131,9 +164,11 @@ void Transaction::end(bool commit)
             st.clear();
         } else {
             m_handle = nullptr;
+            traceEnd(handle, true);
         }
     }
     if (m_handle) {
+        traceEnd(m_handle, false);
         m_handle->rollback(st.get());
         // A transaction of a broken connection cannot roll back; its handle is dropped all the same.
         if (st.failed())
@@ -168,6 +203,8 @@ void Transaction::abandon()
 {
     if (!m_handle)
         return;
+    if (!m_borrowed)
+        traceEnd(m_handle, false);
     fb::Status st;
     m_handle->rollback(st.get());
     if (st.failed())
@@ -176,17 +213,71 @@ void Transaction::abandon()
     finished(false);
 }
 
+namespace {
+
+// Marks the connection as running a unit for as long as the body runs.
+class UnitScope
+{
+public:
+    UnitScope(Transaction *&slot, Transaction *tx)
+        : m_slot(slot)
+    {
+        m_slot = tx;
+    }
+    ~UnitScope() { m_slot = nullptr; }
+    UnitScope(const UnitScope &) = delete;
+    UnitScope &operator=(const UnitScope &) = delete;
+
+private:
+    Transaction *&m_slot;
+};
+
+DbError nestedUnit(const Connection &connection)
+{
+    DbError e = DbError::fromMessage(
+        QStringLiteral("Error de programación: se inició una unidad de trabajo dentro de otra en la "
+                       "conexión %1. No se grabó nada.")
+            .arg(connection.name()),
+        DbError::Kind::Refused);
+    e.connection = connection.name();
+    return e;
+}
+
+} // namespace
+
 bool runUnit(Connection &connection, const std::function<bool(Transaction &)> &body)
 {
-    for (int attempt = 1;; ++attempt) {
-        Transaction tx(connection);
+    if (Transaction *outer = connection.m_unit) {
+        // Run apart, its rows would be committed even when the outer unit is undone. The outer unit
+        // fails with it, so that nothing of the save is stored half.
+        outer->fail(nestedUnit(connection));
+        return false;
+    }
+    // The lock timeout is the budget of the whole unit: its waits for rows, its pauses and its attempts.
+    const int budgetSeconds = connection.lockTimeout();
+    const bool limited = budgetSeconds > 0;
+    QElapsedTimer clock;
+    clock.start();
+    const auto remainingMs = [&] { return qint64(budgetSeconds) * 1000 - clock.elapsed(); };
+    int pauseMs = 20;
+    for (;;) {
+        // Each attempt waits for a row no longer than the budget has left; with less than a second
+        // left it does not wait at all.
+        int wait = Transaction::Wait::unlimited;
+        if (limited)
+            wait = remainingMs() >= 1000 ? int(remainingMs() / 1000) : Transaction::Wait::none;
+        Transaction tx(connection, Transaction::Access::ReadWrite, wait);
         // The runner decides what reaches the handler: nothing of an attempt that is tried again.
         tx.m_reportAtEnd = false;
         if (!tx.isActive()) {
             reportError(tx.inactiveError());
             return false;
         }
-        const bool ran = body(tx);
+        bool ran;
+        {
+            UnitScope scope(connection.m_unit, &tx);
+            ran = body(tx);
+        }
         const bool stored = ran && tx.commit();
         if (!stored)
             tx.rollback();
@@ -198,21 +289,23 @@ bool runUnit(Connection &connection, const std::function<bool(Transaction &)> &b
         }
         const auto conflict =
             std::find_if(errors.begin(), errors.end(), [](const DbError &e) { return e.retryable(); });
-        if (conflict != errors.end()) {
-            if (attempt < unitAttempts) {
-                // Two units that crossed each other must not meet again at once: the one refused steps
-                // back a little while, so the other one finishes first.
-                std::this_thread::sleep_for(
-                    std::chrono::milliseconds(QRandomGenerator::global()->bounded(50, 150) * attempt));
-                continue;
-            }
+        if (conflict == errors.end()) {
+            for (const DbError &e : errors)
+                reportError(e);
+            return false;
+        }
+        // A budget spent (or too little of it left for another attempt to matter) ends the unit.
+        if (limited && remainingMs() < 50) {
             // One error for the whole unit, not one per attempt or statement.
             reportError(*conflict);
             return false;
         }
-        for (const DbError &e : errors)
-            reportError(e);
-        return false;
+        // Two units that crossed each other must not meet again at once: the one refused steps back a
+        // while, longer each time, so that the others finish first.
+        const int pause = QRandomGenerator::global()->bounded(pauseMs / 2, pauseMs + 1);
+        const qint64 sleep = limited ? std::min<qint64>(pause, std::max<qint64>(remainingMs(), 0)) : pause;
+        std::this_thread::sleep_for(std::chrono::milliseconds(sleep));
+        pauseMs = std::min(pauseMs * 2, 500);
     }
 }
 

@@ -33,9 +33,14 @@ class Connection;
 // - Return false to undo everything. Failures inside the unit reach the error handler only after the
 //   rollback; a failed statement makes the unit fail even if the body returns true.
 // - When another till holds or has just changed the same rows (lock conflict, update conflict,
-//   deadlock), runUnit rolls back and runs the whole body again, up to unitAttempts times, then reports
-//   one error. So the body must start from the datasets' pending changes and its own inputs, never from
-//   what an earlier attempt left behind.
+//   deadlock), runUnit rolls back and runs the whole body again, after a pause that grows with each
+//   attempt, until the connection's lock timeout is spent; then it reports one error. The whole unit,
+//   its attempts and their waits for rows included, takes no longer than that. So the body must start
+//   from the datasets' pending changes and its own inputs, never from what an earlier attempt left
+//   behind.
+// - A unit never starts inside another on the same connection: that would be a second transaction,
+//   committed apart from the first and blind to its rows. runUnit refuses it as a programming error,
+//   and the outer unit fails with it.
 //
 // A Transaction waits for a row another transaction holds at most the connection's lock timeout
 // (Connection::lockTimeout); it reads committed data (record version), so it sees what other tills
@@ -45,8 +50,17 @@ class Transaction
 {
 public:
     enum class Access { ReadWrite, ReadOnly };
+    // How long it waits for a row another transaction holds: the connection's lock timeout, a number of
+    // seconds, without limit, or not at all.
+    struct Wait
+    {
+        static constexpr int connection = -2;
+        static constexpr int none = -1;
+        static constexpr int unlimited = 0;
+    };
 
-    explicit Transaction(Connection &connection, Access access = Access::ReadWrite);
+    explicit Transaction(Connection &connection, Access access = Access::ReadWrite,
+                         int waitSeconds = Wait::connection);
     // Rolls back when neither committed nor rolled back.
     ~Transaction();
     Transaction(const Transaction &) = delete;
@@ -97,12 +111,9 @@ private:
     bool m_borrowed = false; // reads in the connection's reading scope, which ends it
 };
 
-// How many times runUnit runs a body that meets a conflict with another transaction.
-constexpr int unitAttempts = 3;
-
 // Runs body in a new unit of work on the connection and commits once. A conflict with another
-// transaction rolls back and runs the body again, up to unitAttempts times; then one error is reported.
-// Returns true when the unit was committed.
+// transaction rolls back and runs the body again, with growing pauses, while the connection's lock
+// timeout lasts; then one error is reported. Returns true when the unit was committed.
 bool runUnit(Connection &connection, const std::function<bool(Transaction &)> &body);
 
 } // namespace kelvaro::data
