@@ -202,11 +202,13 @@ SET TERM ^ ;
 
 -- The number a new document stores, taken inside the transaction that stores it. The update locks the
 -- prefix's row until that transaction ends, so a second till storing a document of the same prefix waits
--- and then fails with an update conflict instead of reading the same current number; it stores again in
--- a new transaction and gets the next one. A proposal ahead of the current number (moved past taken
--- numbers) is kept; the current number moves past the number taken. Prefixes with typed numbers
--- (PREF_AUTO = 'N') keep the number typed, padded with zeros to the width as the taken-number check pads
--- it, so that the check finds it and UNIQUE (prefix, number) refuses it twice.
+-- for the first. When the first commits, the engine refuses the waiting update (it read the row as it was
+-- before): the update then runs again on the row as the first left it, and the second till gets the next
+-- number in the same transaction. A wait that ran out is passed on, as is anything else. A proposal ahead
+-- of the current number (moved past taken numbers) is kept; the current number moves past the number
+-- taken. Prefixes with typed numbers (PREF_AUTO = 'N') keep the number typed, padded with zeros to the
+-- width as the taken-number check pads it, so that the check finds it and UNIQUE (prefix, number) refuses
+-- it twice.
 CREATE PROCEDURE TOME_NUMERO (TIDO INTEGER, PREFIJO VARCHAR(10), PROPUESTO VARCHAR(20), ANCHO INTEGER)
 RETURNS (NUMERO VARCHAR(20))
 AS
@@ -214,9 +216,34 @@ DECLARE VARIABLE MANUAL CHAR(1);
 DECLARE VARIABLE ACTUAL VARCHAR(20);
 DECLARE VARIABLE N BIGINT;
 DECLARE VARIABLE SIGUIENTE VARCHAR(20);
+DECLARE VARIABLE ESPERA INTEGER;
+DECLARE VARIABLE INICIO TIMESTAMP;
+DECLARE VARIABLE INTENTO TIMESTAMP;
+DECLARE VARIABLE VUELTAS INTEGER = 0;
+DECLARE VARIABLE TOMADO SMALLINT = 0;
+DECLARE VARIABLE FILAS INTEGER = 0;
 BEGIN
-  UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = :TIDO AND PREF_PRE = :PREFIJO;
-  IF (ROW_COUNT = 0) THEN EXCEPTION PREFIJO_NO_REGISTRADO;
+  -- The transaction's own wait for a locked row, in milliseconds (-1000 without limit, 0 not at all).
+  ESPERA = CAST(RDB$GET_CONTEXT('SYSTEM', 'LOCK_TIMEOUT') AS INTEGER) * 1000;
+  INICIO = CAST('NOW' AS TIMESTAMP);
+  WHILE (TOMADO = 0) DO
+  BEGIN
+    VUELTAS = VUELTAS + 1;
+    INTENTO = CAST('NOW' AS TIMESTAMP);
+    UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = :TIDO AND PREF_PRE = :PREFIJO;
+    FILAS = ROW_COUNT;
+    TOMADO = 1;
+    -- The engine gives a timed-out wait the same code as a wait that ended with the other's commit: only
+    -- a wait cut short by the commit, within the transaction's own wait, is tried again.
+    WHEN GDSCODE deadlock DO
+    BEGIN
+      IF (VUELTAS >= 50 OR (ESPERA > 0 AND
+          (DATEDIFF(MILLISECOND FROM INTENTO TO CAST('NOW' AS TIMESTAMP)) >= ESPERA - 200 OR
+           DATEDIFF(MILLISECOND FROM INICIO TO CAST('NOW' AS TIMESTAMP)) >= ESPERA - 200))) THEN
+        EXCEPTION;
+    END
+  END
+  IF (FILAS = 0) THEN EXCEPTION PREFIJO_NO_REGISTRADO;
   SELECT PREF_AUTO, TRIM(PREF_ACTUAL) FROM PREFIJOS WHERE TIDO_COD = :TIDO AND PREF_PRE = :PREFIJO
     INTO :MANUAL, :ACTUAL;
   PROPUESTO = TRIM(PROPUESTO);

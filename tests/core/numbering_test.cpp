@@ -279,7 +279,7 @@ TEST_F(Numbering, EveryComposedStatementPrepares)
 }
 
 // Two tills store an invoice of the same prefix at the same time, both proposing the same number: the
-// second waits for the first, is refused the number it held, and its unit runs again with the next one.
+// second waits for the first and, once the first has committed, takes the next number in the same unit.
 TEST_F(Numbering, ConcurrentStoresNeverShareANumber)
 {
     company(QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL) VALUES (31, "
@@ -330,7 +330,7 @@ TEST_F(Numbering, ConcurrentStoresNeverShareANumber)
     EXPECT_TRUE(guardoB);
     EXPECT_EQ(numeroA, QStringLiteral("00000100"));
     EXPECT_EQ(numeroB, QStringLiteral("00000101"));
-    EXPECT_EQ(intentosB, 2) << "till B must have been refused the number till A held";
+    EXPECT_EQ(intentosB, 1) << "till B took the next number without its unit running again";
     EXPECT_LT(esperaB, modulo->Kelvaro->lockTimeout() * 1000) << "B waited only while A held the prefix";
     const auto cuenta =
         test::rows(*modulo->Kelvaro, QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT FACT_NUMERO) "
