@@ -15,6 +15,7 @@
 #include "pos/sale_rules.h"
 #include "pos/sale_settings.h"
 #include "pos/ticket_store.h"
+#include "printing/print_data.h"
 
 class QComboBox;
 class QFrame;
@@ -355,6 +356,9 @@ private:
     void totalice(const kelvaro::till::SumasLineas &sumas);
     void retenciones(const kelvaro::till::SumasLineas &sumas);
     kelvaro::Money iva_decreto_2799();
+    bool decreto_2799(const QString &articulo);
+    kelvaro::Money aporte_2799(const QVector<QVariant> &linea);
+    void siga_2799(const QVector<QVariant> &antes, const QVector<QVariant> &despues);
     std::optional<kelvaro::Money> cupo_insuficiente();
     void muestre_foto(const QString &articulo, bool tiene_foto);
     bool guarde_linea(kelvaro::till::Origen origen, bool con_foto = false);
@@ -383,6 +387,9 @@ private:
     kelvaro::Money m_subtotal; // S of the last totals, for the withholdings
     std::optional<bool> m_punto_2799;
     QHash<QString, bool> m_decreto_2799;
+    std::optional<kelvaro::Money> m_iva_2799; // VAT of the ticket's decree-2799 lines, once asked for
+    // The print data of the invoice the closing sequence has just read, until the print hand-off.
+    std::optional<kelvaro::printing::PrintData> m_filas_factura;
     std::optional<kelvaro::till::AmountRules> m_reglas;
     std::optional<kelvaro::till::BasesCliente> m_bases_cliente;
 };

@@ -461,6 +461,37 @@ void Tffactpos05::retenciones(const SumasLineas &sumas)
                            CFactura->money(QStringLiteral("FACT_DTOFPOR")), total, in.vat)));
 }
 
+bool Tffactpos05::decreto_2799(const QString &articulo)
+{
+    auto it = m_decreto_2799.find(articulo);
+    if (it == m_decreto_2799.end())
+        it = m_decreto_2799.insert(
+            articulo,
+            fdm->Kelvaro
+                    ->scalar(QStringLiteral("SELECT ARTI_DEC2799 FROM ARTICULO WHERE ARTI_COD = :c"),
+                             {{QStringLiteral("c"), articulo}})
+                    .toString()
+                    .trimmed() == QLatin1String("S"));
+    return *it;
+}
+
+Money Tffactpos05::aporte_2799(const QVector<QVariant> &linea)
+{
+    if (linea.isEmpty())
+        return {};
+    const QString codigo = linea.value(CDetalle->fieldIndex(QStringLiteral("ARTI_COD"))).toString().trimmed();
+    if (codigo.isEmpty() || !decreto_2799(codigo))
+        return {};
+    return Money::fromVariant(linea.value(CDetalle->fieldIndex(QStringLiteral("FADE_IVAMONTO"))));
+}
+
+void Tffactpos05::siga_2799(const QVector<QVariant> &antes, const QVector<QVariant> &despues)
+{
+    // Kept only once asked for, and only while the discount applies at this point.
+    if (m_iva_2799)
+        m_iva_2799 = *m_iva_2799 - aporte_2799(antes) + aporte_2799(despues);
+}
+
 Money Tffactpos05::iva_decreto_2799()
 {
     if (!config.descontar_2799 || ticket->lineas() == 0)
@@ -475,26 +506,14 @@ Money Tffactpos05::iva_decreto_2799()
     }
     if (!*m_punto_2799)
         return {};
-    Money x;
-    const int art = CDetalle->fieldIndex(QStringLiteral("ARTI_COD"));
-    const int iva = CDetalle->fieldIndex(QStringLiteral("FADE_IVAMONTO"));
-    for (int r = 0; r < CDetalle->recordCount(); ++r) {
-        const QString codigo = CDetalle->value(r, art).toString().trimmed();
-        if (codigo.isEmpty())
-            continue;
-        auto it = m_decreto_2799.find(codigo);
-        if (it == m_decreto_2799.end())
-            it = m_decreto_2799.insert(
-                codigo,
-                fdm->Kelvaro
-                        ->scalar(QStringLiteral("SELECT ARTI_DEC2799 FROM ARTICULO WHERE ARTI_COD = :c"),
-                                 {{QStringLiteral("c"), codigo}})
-                        .toString()
-                        .trimmed() == QLatin1String("S"));
-        if (*it)
-            x += Money::fromVariant(CDetalle->value(r, iva));
+    if (!m_iva_2799) {
+        // Summed over the ticket once (a ticket reopened, or lines put back); then the lines keep it.
+        Money x;
+        for (int r = 0; r < CDetalle->recordCount(); ++r)
+            x += aporte_2799(CDetalle->rowAt(r));
+        m_iva_2799 = x;
     }
-    return x;
+    return *m_iva_2799;
 }
 
 std::optional<Money> Tffactpos05::cupo_insuficiente()
@@ -564,6 +583,9 @@ bool Tffactpos05::guarde_linea(Origen origen, bool con_foto)
     }
     const int item = CDetalle->integer(QStringLiteral("FADE_ITEM"));
     const QString articulo = texto_linea("ARTI_COD");
+    // The line's decree-2799 flag is read before it joins the ticket, whose totals follow it.
+    if (m_iva_2799)
+        decreto_2799(articulo);
     CDetalle->post();
     Devolucion devuelta;
     if (m_item_devuelto != QLatin1String("0"))
@@ -826,21 +848,11 @@ void Tffactpos05::CodigoExit()
 
 void Tffactpos05::cuente_lineas()
 {
-    // The window's copy is the stored ticket once its unit has committed: the counters need no reads.
-    int vendidas = 0;
-    Money cantidad;
-    const int cant = CDetalle->fieldIndex(QStringLiteral("FADE_CANT"));
-    const int devuelto = CDetalle->fieldIndex(QStringLiteral("FADE_DEVUELTO"));
-    const int item = CDetalle->fieldIndex(QStringLiteral("FADE_ITEM"));
-    for (int r = 0; r < CDetalle->recordCount(); ++r) {
-        const Money q = Money::fromVariant(CDetalle->value(r, cant));
-        if (q > Money() && Money::fromVariant(CDetalle->value(r, devuelto)).isZero())
-            ++vendidas;
-        cantidad += q;
-        ultimo_item = std::max(ultimo_item, CDetalle->value(r, item).toInt());
-    }
-    ContIte->setText(QString::number(vendidas));
-    Canttot->setText(kelvaro::NumberFormat{}.number(cantidad.rounded(2), 0));
+    // The ticket keeps its counters as its lines come and go: nothing to read or to sum here.
+    const ContadoresLineas c = ticket->contadores();
+    ContIte->setText(QString::number(c.vendidas));
+    Canttot->setText(kelvaro::NumberFormat{}.number(c.cantidad.rounded(2), 0));
+    ultimo_item = std::max(ultimo_item, c.ultimo_item);
 }
 
 bool Tffactpos05::prepare_codigo(QString &codigo, QLineEdit *caja, bool *cortado)

@@ -398,6 +398,9 @@ void Tffactpos05::prepare_entrada_items()
         columna->insertWidget(donde + 1, Label38);
     }
     new ItemEntryKeys(this);
+    // The decree-2799 VAT follows the lines as they change, like the ticket's own sums.
+    connect(CDetalle, &Dataset::rowsReset, this, [this] { m_iva_2799.reset(); });
+    connect(CDetalle, &Dataset::rowValuesChanged, this, &Tffactpos05::siga_2799);
     // An article chosen in the search arrives in the box the cashier types in.
     entrada_articulo = [this] {
         if (solo_codigos && Panel7->isHidden())

@@ -33,12 +33,55 @@ TicketStore::TicketStore(data::Connection *conexion, QObject *parent)
         QStringLiteral("SELECT * FROM FACTURAS_POS_PAGO WHERE FCNT_ID = :FACT_ID ORDER BY FCNP_ITEM"));
     CFactura->setUpdateTable(QStringLiteral("FACTURAS_POS"));
     CFactura->setKeyFields({QStringLiteral("FACT_ID")});
+    // The closing trigger names the invoice in the statement that closes the ticket.
+    CFactura->setReturnedFields({QStringLiteral("FACT_UUID")});
     CDetalle->setUpdateTable(QStringLiteral("FACTURAS_POS_DETALLE"));
     CDetalle->setKeyFields({QStringLiteral("FACT_ID"), QStringLiteral("FADE_ITEM")});
     Cfactpago->setUpdateTable(QStringLiteral("FACTURAS_POS_PAGO"));
     Cfactpago->setKeyFields({QStringLiteral("FCNT_ID"), QStringLiteral("FCNP_ITEM")});
     for (Dataset *ds : {CFactura, CDetalle, Cfactpago})
         ds->setPacketRecords(0);
+    connect(CDetalle, &Dataset::rowsReset, this, &TicketStore::recuente);
+    connect(CDetalle, &Dataset::rowValuesChanged, this,
+            [this](const QVector<QVariant> &antes, const QVector<QVariant> &despues) {
+                cuente(antes, -1);
+                cuente(despues, 1);
+            });
+}
+
+void TicketStore::cuente(const QVector<QVariant> &linea, int signo)
+{
+    if (linea.isEmpty() || m_col.total < 0)
+        return;
+    const auto monto = [&linea](int c) { return Money::fromVariant(linea[c]); };
+    const auto suma = [signo](Money &a, Money v) { a = signo > 0 ? a + v : a - v; };
+    suma(m_sumas.total, monto(m_col.total));
+    suma(m_sumas.iva, monto(m_col.iva));
+    suma(m_sumas.consumo, monto(m_col.consumo));
+    suma(m_sumas.inalcm, monto(m_col.inalcm));
+    const Money cantidad = monto(m_col.cant);
+    suma(m_contadores.cantidad, cantidad);
+    if (cantidad > Money() && monto(m_col.devuelto).isZero())
+        m_contadores.vendidas += signo;
+    // Items are numbered upwards and never given twice in a ticket: the highest only grows.
+    if (signo > 0)
+        m_contadores.ultimo_item = std::max(m_contadores.ultimo_item, linea[m_col.item].toInt());
+}
+
+void TicketStore::recuente()
+{
+    m_sumas = {};
+    m_contadores = {};
+    m_col.total = CDetalle->fieldIndex(QStringLiteral("FADE_TOTAL"));
+    m_col.iva = CDetalle->fieldIndex(QStringLiteral("FADE_IVAMONTO"));
+    m_col.consumo = CDetalle->fieldIndex(QStringLiteral("FADE_CONSUMO"));
+    m_col.inalcm = CDetalle->fieldIndex(QStringLiteral("FADE_INALCM"));
+    m_col.cant = CDetalle->fieldIndex(QStringLiteral("FADE_CANT"));
+    m_col.devuelto = CDetalle->fieldIndex(QStringLiteral("FADE_DEVUELTO"));
+    m_col.item = CDetalle->fieldIndex(QStringLiteral("FADE_ITEM"));
+    // Read again or put back: counted once over all its lines.
+    for (int r = 0; r < CDetalle->recordCount(); ++r)
+        cuente(CDetalle->rowAt(r), 1);
 }
 
 bool TicketStore::abrir(qint64 id)
@@ -54,8 +97,17 @@ bool TicketStore::abrir(qint64 id)
 
 void TicketStore::nuevo()
 {
-    // The datasets are opened on no ticket, so that they know their columns.
-    abrir(0);
+    // The datasets know their columns once they have been opened (on no ticket the first time); a new
+    // ticket then only empties them.
+    if (!CFactura->isOpen() || !CDetalle->isOpen() || !Cfactpago->isOpen()) {
+        abrir(0);
+    } else {
+        CFactura->setParam(QStringLiteral("ID"), 0);
+        CDetalle->setParam(QStringLiteral("FACT_ID"), 0);
+        Cfactpago->setParam(QStringLiteral("FACT_ID"), 0);
+        for (Dataset *ds : {CFactura, CDetalle, Cfactpago})
+            ds->discardRows();
+    }
     CFactura->append();
     CFactura->setValue(QStringLiteral("FACT_ID"), 0);
     CFactura->setValue(QStringLiteral("FACT_TRANSMIT"), QStringLiteral("S"));
@@ -65,22 +117,6 @@ void TicketStore::nuevo()
 qint64 TicketStore::id() const
 {
     return CFactura->value(QStringLiteral("FACT_ID")).toLongLong();
-}
-
-SumasLineas TicketStore::sumas() const
-{
-    SumasLineas s;
-    const int total = CDetalle->fieldIndex(QStringLiteral("FADE_TOTAL"));
-    const int iva = CDetalle->fieldIndex(QStringLiteral("FADE_IVAMONTO"));
-    const int consumo = CDetalle->fieldIndex(QStringLiteral("FADE_CONSUMO"));
-    const int inalcm = CDetalle->fieldIndex(QStringLiteral("FADE_INALCM"));
-    for (int r = 0; r < CDetalle->recordCount(); ++r) {
-        s.total += Money::fromVariant(CDetalle->value(r, total));
-        s.iva += Money::fromVariant(CDetalle->value(r, iva));
-        s.consumo += Money::fromVariant(CDetalle->value(r, consumo));
-        s.inalcm += Money::fromVariant(CDetalle->value(r, inalcm));
-    }
-    return s;
 }
 
 Money TicketStore::suma_pagos() const
@@ -94,17 +130,21 @@ Money TicketStore::suma_pagos() const
 
 void TicketStore::asigne(Dataset *ds, const QString &campo, const QVariant &valor)
 {
+    // A row already stored carries the ticket's id: only rows still to be written may lack it.
     const int columna = ds->fieldIndex(campo);
     const int donde = ds->recNo();
+    bool movido = false;
     for (int r = 0; r < ds->recordCount(); ++r) {
-        if (ds->value(r, columna) == valor)
+        if (ds->rowStatus(r) == Dataset::RowStatus::Unchanged || ds->rowAt(r).value(columna) == valor)
             continue;
         ds->setRecNo(r);
+        movido = true;
         ds->edit();
         ds->setValue(campo, valor);
         ds->post();
     }
-    ds->setRecNo(donde);
+    if (movido)
+        ds->setRecNo(donde);
 }
 
 void TicketStore::termine_edicion()
@@ -184,6 +224,10 @@ bool TicketStore::guardar(data::Transaction &tx)
 
 bool TicketStore::guardar()
 {
+    // A stored ticket with nothing pending needs no unit, nor its transaction.
+    abierta_en_memoria();
+    if (id() != 0 && !m_cerrada && CFactura->changeCount() == 0 && CDetalle->changeCount() == 0)
+        return true;
     return data::runUnit(*m_conexion, [this](data::Transaction &tx) { return guardar(tx); });
 }
 
@@ -224,16 +268,13 @@ qint64 TicketStore::cerrar(data::Transaction &tx)
     CFactura->post();
     if (CFactura->applyUpdates(tx) != 0)
         return 0;
-    const qint64 ticket = id();
-    bool ok = false;
-    const qint64 factura =
-        m_conexion
-            ->scalar(QStringLiteral("SELECT FACT_UUID FROM FACTURAS_POS WHERE FACT_ID = :id"),
-                     {{QStringLiteral("id"), ticket}}, &ok, &tx)
-            .toLongLong();
-    if (!ok || factura == 0)
+    // The statement that closed the ticket read back the invoice the database made of it.
+    const qint64 factura = CFactura->value(QStringLiteral("FACT_UUID")).toLongLong();
+    if (factura == 0)
         return 0;
-    tx.onCommit([this, ticket] { abrir(ticket); });
+    // Once committed, the ticket in memory is the stored one: its header as the closing left it, its lines
+    // and payments as written.
+    tx.onCommit([this] { m_cerrada = true; });
     return factura;
 }
 

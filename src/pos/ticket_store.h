@@ -18,6 +18,14 @@ struct SumasLineas
     Money inalcm;  // FADE_INALCM
 };
 
+// The item counters of a ticket's lines.
+struct ContadoresLineas
+{
+    int vendidas = 0;    // lines sold (quantity above zero) and not returned
+    Money cantidad;      // sum of FADE_CANT
+    int ultimo_item = 0; // highest FADE_ITEM
+};
+
 // One point-of-sale ticket in memory (FACTURAS_POS, its lines FACTURAS_POS_DETALLE and its payment lines
 // FACTURAS_POS_PAGO) and the only writer of those rows. The sale window edits the three datasets and
 // calls one save per moment of the sale. Each save is one unit of work: the ticket's id, header, lines and
@@ -62,16 +70,19 @@ public:
     // Closes the ticket: the header, lines and payments are stored open, then the ticket is set closed
     // and the database makes the invoice in that statement. Refused, with the cashier told, when
     // falta_pago(); nothing is done for a ticket without lines. Returns the invoice's FACT_ID (FACT_UUID),
-    // 0 when nothing was closed. Once closed, the ticket is loaded again as stored; when the unit fails it
-    // stays open in memory with its changes pending.
+    // 0 when nothing was closed. Once closed, the ticket in memory is as stored (FACT_UUID names its
+    // invoice); when the unit fails it stays open in memory with its changes pending.
     qint64 cerrar();
     // The same inside the caller's unit, which is expected to have checked falta_pago() first (it shows
-    // nothing; a ticket that may not be closed returns 0 and writes nothing). The ticket is loaded again
+    // nothing; a ticket that may not be closed returns 0 and writes nothing). The ticket counts as closed
     // when the unit commits.
     qint64 cerrar(data::Transaction &tx);
 
     // ---- What the ticket holds ------------------------------------------------------------------------
-    SumasLineas sumas() const;
+    // Kept as lines are added, changed and removed, so that reading them costs the same on the first line
+    // as on the last.
+    SumasLineas sumas() const { return m_sumas; }
+    ContadoresLineas contadores() const { return m_contadores; }
     Money suma_pagos() const;
     int lineas() const { return CDetalle->recordCount(); }
     int pagos() const { return Cfactpago->recordCount(); }
@@ -87,9 +98,18 @@ private:
     bool aplique_pagos(data::Transaction &tx);
     bool puede_cerrar() const;
     void asigne(data::Dataset *ds, const QString &campo, const QVariant &valor);
+    // The sums and counters follow the lines in memory.
+    void cuente(const QVector<QVariant> &linea, int signo);
+    void recuente();
 
     data::Connection *m_conexion;
     bool m_cerrada = false;
+    SumasLineas m_sumas;
+    ContadoresLineas m_contadores;
+    struct Columnas
+    {
+        int total = -1, iva = -1, consumo = -1, inalcm = -1, cant = -1, devuelto = -1, item = -1;
+    } m_col;
 };
 
 } // namespace kelvaro::till

@@ -324,8 +324,8 @@ TEST_F(TicketStoreTest, IdsSumsAndTheCascadeOfADeletedTicket)
 }
 
 // Two tills close tickets of the same prefix at the same moment, each on its own connection: the second
-// waits for the prefix row the first one holds, and its unit is run again with the next number; no number
-// is ever shared and the cashier of the second till sees no error.
+// waits for the prefix row the first one holds and, once the first has committed, takes the next number
+// in the same statement; its unit runs once, no number is ever shared and its cashier sees no error.
 TEST_F(TicketStoreTest, TwoTillsClosingAtOnceGetDistinctNumbers)
 {
     TicketStore a(fdm->Kelvaro), b(fdm->Kelvaro);
@@ -343,13 +343,18 @@ TEST_F(TicketStoreTest, TwoTillsClosingAtOnceGetDistinctNumbers)
     std::atomic<bool> aCerro = false;
     bool despuesDeA = false;
     qint64 facturaB = 0;
+    int intentosB = 0;
     auto conexion = db->openCompany(QStringLiteral("TillB"));
     ASSERT_TRUE(conexion);
     std::thread tillB([&] {
         TicketStore otra(conexion.get());
         otra.abrir(idb);
         empezo.set_value();
-        facturaB = otra.cerrar();
+        data::runUnit(*conexion, [&](data::Transaction &tx) {
+            ++intentosB;
+            facturaB = otra.cerrar(tx);
+            return facturaB != 0;
+        });
         despuesDeA = aCerro;
     });
     listo.wait();
@@ -360,6 +365,7 @@ TEST_F(TicketStoreTest, TwoTillsClosingAtOnceGetDistinctNumbers)
 
     ASSERT_NE(facturaB, 0);
     EXPECT_TRUE(despuesDeA) << "till B must have waited for the number till A held";
+    EXPECT_EQ(intentosB, 1) << "till B took the next number in its first attempt";
     EXPECT_TRUE(takeErrors().empty());
     const auto numeros =
         consulta(QStringLiteral("SELECT F.FACT_NUMERO FROM FACTURAS_POS T JOIN FACTURAS F ON "
@@ -368,6 +374,132 @@ TEST_F(TicketStoreTest, TwoTillsClosingAtOnceGetDistinctNumbers)
     EXPECT_EQ(numeros->text(QStringLiteral("FACT_NUMERO")), QStringLiteral("00000001"));
     numeros->next();
     EXPECT_EQ(numeros->text(QStringLiteral("FACT_NUMERO")), QStringLiteral("00000002"));
+}
+
+// Four tills close their tickets as fast as they can, all on one prefix: every closing is stored (none is
+// refused for waiting on another's number), and the numbers run 1 to 20 with no gap and no repeat.
+TEST_F(TicketStoreTest, FourTillsClosingTogetherAreNeverRefused)
+{
+    constexpr int tills = 4, tickets = 5;
+    std::vector<qint64> ids;
+    for (int k = 0; k < tills * tickets; ++k) {
+        TicketStore t(fdm->Kelvaro);
+        ids.push_back(ticketGuardado(t, {{"10001", "1", "2100", "5"}, {"10069", "2", "11900", "19"}}));
+    }
+    std::vector<std::unique_ptr<data::Connection>> conexiones;
+    for (int k = 0; k < tills; ++k)
+        conexiones.push_back(db->openCompany(QStringLiteral("Till%1").arg(k)));
+    std::atomic<int> cerradas = 0;
+    std::atomic<bool> salida = false;
+    std::vector<std::thread> hilos;
+    for (int k = 0; k < tills; ++k) {
+        hilos.emplace_back([&, k] {
+            data::Connection &c = *conexiones[size_t(k)];
+            while (!salida) {
+            }
+            for (int n = 0; n < tickets; ++n) {
+                TicketStore t(&c);
+                t.abrir(ids[size_t(k * tickets + n)]);
+                if (t.cerrar() != 0)
+                    ++cerradas;
+            }
+        });
+    }
+    salida = true;
+    for (auto &h : hilos)
+        h.join();
+    EXPECT_EQ(cerradas, tills * tickets);
+    EXPECT_TRUE(takeErrors().empty());
+    EXPECT_EQ(
+        cuenta(QStringLiteral("SELECT COUNT(DISTINCT FACT_NUMERO) FROM FACTURAS WHERE PREF_PRE = 'FV'")),
+        tills * tickets);
+    EXPECT_EQ(texto(QStringLiteral("SELECT MIN(FACT_NUMERO) || '-' || MAX(FACT_NUMERO) FROM FACTURAS")),
+              QStringLiteral("00000001-00000020"));
+}
+
+// The ticket's sums and item counters follow its lines as they come, change and go, through a refused
+// save and its changes dropped, and are those of the lines read again when the ticket is reopened: at
+// every step they are what adding up the lines gives.
+TEST_F(TicketStoreTest, SumsAndCountersFollowTheLines)
+{
+    TicketStore t(fdm->Kelvaro);
+    const auto sumadas = [&t] {
+        till::SumasLineas s;
+        till::ContadoresLineas c;
+        for (int r = 0; r < t.CDetalle->recordCount(); ++r) {
+            const QVariantMap l = t.CDetalle->rowValues(r);
+            const auto monto = [&l](const char *f) { return Money::fromVariant(l.value(QLatin1String(f))); };
+            s.total += monto("FADE_TOTAL");
+            s.iva += monto("FADE_IVAMONTO");
+            s.consumo += monto("FADE_CONSUMO");
+            s.inalcm += monto("FADE_INALCM");
+            c.cantidad += monto("FADE_CANT");
+            c.vendidas += monto("FADE_CANT") > Money() && monto("FADE_DEVUELTO").isZero();
+            c.ultimo_item = std::max(c.ultimo_item, l.value(QStringLiteral("FADE_ITEM")).toInt());
+        }
+        return std::make_pair(s, c);
+    };
+    const auto comoSumadas = [&](const char *paso) {
+        SCOPED_TRACE(paso);
+        const auto [s, c] = sumadas();
+        EXPECT_EQ(t.sumas().total, s.total);
+        EXPECT_EQ(t.sumas().iva, s.iva);
+        EXPECT_EQ(t.sumas().consumo, s.consumo);
+        EXPECT_EQ(t.sumas().inalcm, s.inalcm);
+        EXPECT_EQ(t.contadores().cantidad, c.cantidad);
+        EXPECT_EQ(t.contadores().vendidas, c.vendidas);
+        EXPECT_GE(t.contadores().ultimo_item, c.ultimo_item);
+    };
+    const qint64 id = ticketGuardado(
+        t, {{"10069", "2", "11900", "19"}, {"10001", "3", "2100", "5"}, {"10005", "1", "9500", "5"}});
+    comoSumadas("three lines stored");
+    EXPECT_EQ(t.sumas().total, m("39600"));
+    EXPECT_EQ(t.contadores().vendidas, 3);
+    EXPECT_EQ(t.contadores().ultimo_item, 3);
+
+    // A line's quantity changed in the grid, a line returned, a line deleted.
+    t.CDetalle->setRecNo(0);
+    t.CDetalle->edit();
+    t.CDetalle->setValue(QStringLiteral("FADE_CANT"), QVariant::fromValue(m("4")));
+    t.CDetalle->setValue(QStringLiteral("FADE_TOTAL"), QVariant::fromValue(m("38000")));
+    t.CDetalle->post();
+    comoSumadas("a quantity changed");
+    t.CDetalle->setRecNo(1);
+    t.CDetalle->edit();
+    t.CDetalle->setValue(QStringLiteral("FADE_DEVUELTO"), QVariant::fromValue(m("3")));
+    t.CDetalle->post();
+    comoSumadas("a line returned");
+    EXPECT_EQ(t.contadores().vendidas, 2);
+    t.CDetalle->setRecNo(2);
+    t.CDetalle->remove();
+    comoSumadas("a line deleted");
+    EXPECT_TRUE(t.guardar());
+
+    // A save the database refuses leaves its change pending, counted as it stands; dropping the pending
+    // changes counts the lines as stored.
+    sql(QStringLiteral("CREATE EXCEPTION NO_HOY 'no hoy'"));
+    sql(QStringLiteral("CREATE TRIGGER NO_HOY FOR FACTURAS_POS_DETALLE BEFORE UPDATE AS BEGIN "
+                       "EXCEPTION NO_HOY; END"));
+    t.CDetalle->setRecNo(0);
+    t.CDetalle->edit();
+    t.CDetalle->setValue(QStringLiteral("FADE_TOTAL"), QVariant::fromValue(m("1")));
+    t.CDetalle->post();
+    EXPECT_FALSE(t.guardar());
+    takeErrors();
+    comoSumadas("a save refused");
+    t.CDetalle->cancelUpdates();
+    comoSumadas("the changes dropped");
+    sql(QStringLiteral("DROP TRIGGER NO_HOY"));
+
+    // Reopened, the ticket counts the lines it reads.
+    TicketStore otra(fdm->Kelvaro);
+    ASSERT_TRUE(otra.abrir(id));
+    EXPECT_EQ(otra.sumas().total, t.sumas().total);
+    EXPECT_EQ(otra.contadores().vendidas, t.contadores().vendidas);
+    EXPECT_EQ(otra.contadores().cantidad, t.contadores().cantidad);
+    otra.nuevo();
+    EXPECT_EQ(otra.sumas().total, Money());
+    EXPECT_EQ(otra.contadores().vendidas, 0);
 }
 
 } // namespace
