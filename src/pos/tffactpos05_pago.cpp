@@ -52,6 +52,16 @@ QString texto_factura(const QString &inicio, const QVariantMap &f)
            QStringLiteral(" cambio:") + Money::fromVariant(f.value(QStringLiteral("CAMBIO"))).toPlainString();
 }
 
+QVariantMap primera_fila(const printing::PrintData &filas)
+{
+    QVariantMap f;
+    if (filas.isEmpty())
+        return f;
+    for (int c = 0; c < filas.columns().size(); ++c)
+        f.insert(filas.columns()[c], filas.value(0, c));
+    return f;
+}
+
 } // namespace kelvaro::till::pago
 
 using namespace kelvaro::till::pago;

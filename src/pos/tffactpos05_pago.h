@@ -5,6 +5,7 @@
 
 #include "accounting/posting.h"
 #include "platform/types/money.h"
+#include "printing/print_data.h"
 
 // What the payment files of the sale window share.
 namespace kelvaro::till::pago {
@@ -24,5 +25,7 @@ QString monto(Money m);
 QVariantMap fila(const QString &sql, const QVariantMap &params);
 // "Ult. factura FV000123 total:12500 cambio:500" from a row of the invoice or ticket print data.
 QString texto_factura(const QString &inicio, const QVariantMap &f);
+// The first row of print data, by column name (empty when it has none).
+QVariantMap primera_fila(const printing::PrintData &filas);
 
 } // namespace kelvaro::till::pago

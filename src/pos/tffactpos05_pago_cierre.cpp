@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
+#include <utility>
 
 #include "accounting/posting.h"
 #include "accounting/tfdmfact.h"
@@ -21,6 +22,7 @@
 #include "pos/tffactpos05.h"
 #include "pos/tffactpos05_pago.h"
 #include "pos/till_devices.h"
+#include "printing/invoice_print_data.h"
 #include "printing/tfimprfactura.h"
 
 using kelvaro::Money;
@@ -158,12 +160,14 @@ void Tffactpos05::secuencia_cierre(int vendedor, const Cierre &cierre)
             paso_cierre(QString::fromLatin1(nombre));
     };
     id_factura = QString::number(cierre.factura);
+    // The sequence's reads share one read-only transaction, and the invoice's print data is read once:
+    // the status line takes it here, and the print window is handed it.
+    kelvaro::data::Connection::ReadingScope lectura(*fdm->Kelvaro);
 
     paso("estado");
-    const QVariantMap impresion = fila(QStringLiteral("select * from impr_factura(:id, 'N')"),
-                                       {{QStringLiteral("id"), cierre.factura}});
-    if (!impresion.isEmpty())
-        LEstado->setText(texto_factura(QStringLiteral("Ult. factura "), impresion));
+    m_filas_factura = kelvaro::printing::loadInvoiceRows(*fdm->Kelvaro, cierre.factura);
+    if (m_filas_factura && !m_filas_factura->isEmpty())
+        LEstado->setText(texto_factura(QStringLiteral("Ult. factura "), primera_fila(*m_filas_factura)));
 
     if (cierre.contabilizada) {
         paso("contabilizacion");
@@ -228,9 +232,12 @@ void Tffactpos05::secuencia_cierre(int vendedor, const Cierre &cierre)
 void Tffactpos05::imprimir_factura()
 {
     const QVariantMap id{{QStringLiteral("id"), id_factura.toLongLong()}};
-    const QVariantMap impresion = fila(QStringLiteral("select * from impr_factura(:id, 'N')"), id);
-    if (!impresion.isEmpty())
-        LEstado->setText(texto_factura(QStringLiteral("Ultima factura "), impresion));
+    // The print data the closing sequence read, or else read now; handed on to the print window.
+    std::optional<kelvaro::printing::PrintData> filas = std::exchange(m_filas_factura, std::nullopt);
+    if (!filas)
+        filas = kelvaro::printing::loadInvoiceRows(*fdm->Kelvaro, id_factura.toLongLong());
+    if (filas && !filas->isEmpty())
+        LEstado->setText(texto_factura(QStringLiteral("Ultima factura "), primera_fila(*filas)));
     const QVariantMap factura =
         fila(QStringLiteral(
                  "SELECT FACT_TRANSMIT, PREF_PRE || FACT_NUMERO AS NUMERO FROM FACTURAS WHERE FACT_ID = :id"),
@@ -247,8 +254,14 @@ void Tffactpos05::imprimir_factura()
         kelvaro::ui::Modal::exec(w);
         delete w.data();
     };
+    // Each print window created here is handed the rows read above.
+    const auto entregue = [&] {
+        if (filas)
+            Tfimprfactura::entregue_filas(id_factura.toLongLong(), *filas);
+    };
     fdmfact->id_impr_factura = id_factura;
     fdmfact->imprimir_al_grabar = true;
+    entregue();
     if (!fprincipal->imprimir_automatico) {
         modal();
         return;
@@ -263,6 +276,7 @@ void Tffactpos05::imprimir_factura()
                            QStringLiteral("ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS")) ==
         QLatin1String("SI")) {
         fdmfact->id_impr_factura = id_factura;
+        entregue();
         modal();
     }
 }

@@ -1,5 +1,7 @@
 #include "printing/invoice_print_data.h"
 
+#include <algorithm>
+
 #include "platform/data/dataset.h"
 #include "platform/types/money.h"
 
@@ -27,20 +29,57 @@ Money perUnit(Money value, const Value &cant)
     return cant && !cant->isZero() ? value.divided(*cant) : value;
 }
 
-// The ordering of the item rows by the setting's value; the procedure's own order otherwise.
-QString orderBy(const QString &orden, bool bodegaGrupo)
+// The columns that order the item rows by the setting's value; none (the procedure's own order)
+// otherwise.
+QStringList orderColumns(const QString &orden, bool bodegaGrupo)
 {
     if (!bodegaGrupo && orden == QLatin1String("BODEGA+GRUPO"))
         return {};
     static const std::pair<const char *, const char *> Orders[] = {
-        {"GRUPO", " ORDER BY GRUPO, ARTIDES"},         {"STAND", " ORDER BY BODITEM, STAND, ARTIDES"},
-        {"BODEGA", " ORDER BY BODITEM, ARTIDES"},      {"BODEGA+GRUPO", " ORDER BY BODITEM, GRUPO, ARTIDES"},
-        {"NOMVENDREM", " ORDER BY NOMVENDREM, IDORI"},
+        {"GRUPO", "GRUPO,ARTIDES"},         {"STAND", "BODITEM,STAND,ARTIDES"},
+        {"BODEGA", "BODITEM,ARTIDES"},      {"BODEGA+GRUPO", "BODITEM,GRUPO,ARTIDES"},
+        {"NOMVENDREM", "NOMVENDREM,IDORI"},
     };
-    for (const auto &[value, clause] : Orders)
+    for (const auto &[value, columns] : Orders)
         if (orden == QLatin1String(value))
-            return QLatin1String(clause);
+            return QString::fromLatin1(columns).split(QLatin1Char(','));
     return {};
+}
+
+QString orderBy(const QString &orden, bool bodegaGrupo)
+{
+    const QStringList columns = orderColumns(orden, bodegaGrupo);
+    return columns.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + columns.join(QStringLiteral(", "));
+}
+
+// The rows the dispatch takes leave out those whose article code begins with four blanks; a row without
+// an article is left out too, as the database's comparison with null leaves it.
+const char *const kSkipBlankArticles = " WHERE SUBSTRING(ARTICULO FROM 1 FOR 4) <> '    '";
+
+bool blankArticle(const QVariant &articulo)
+{
+    return articulo.isNull() || articulo.toString().left(4).trimmed().isEmpty();
+}
+
+// Two values of one column compared as the database orders them: nulls first, text as if padded with
+// blanks to the same length, numbers and dates by value.
+int compareAsDatabase(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
+    if (a.userType() == QMetaType::QString || b.userType() == QMetaType::QString) {
+        const QString x = a.toString(), y = b.toString();
+        const qsizetype n = std::max(x.size(), y.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            const ushort cx = i < x.size() ? x[i].unicode() : ushort(' ');
+            const ushort cy = i < y.size() ? y[i].unicode() : ushort(' ');
+            if (cx != cy)
+                return cx < cy ? -1 : 1;
+        }
+        return 0;
+    }
+    const QPartialOrdering o = QVariant::compare(a, b);
+    return o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1 : 0;
 }
 } // namespace
 
@@ -128,9 +167,7 @@ std::optional<PrintData> loadInvoicePrintData(data::Connection &db, qint64 idFac
 {
     data::Dataset ds(&db);
     ds.setCommandText(QStringLiteral("SELECT * FROM IMPR_FACTURA(:id, :extranjera)") +
-                      (query.skipBlankArticles
-                           ? QStringLiteral(" WHERE SUBSTRING(ARTICULO FROM 1 FOR 4) <> '    '")
-                           : QString()) +
+                      (query.skipBlankArticles ? QLatin1String(kSkipBlankArticles) : QLatin1String()) +
                       orderBy(orden, query.bodegaGrupoOrder));
     ds.setParam(QStringLiteral("id"), idFactura);
     ds.setParam(QStringLiteral("extranjera"), extranjera ? QStringLiteral("S") : QStringLiteral("N"));
@@ -138,6 +175,44 @@ std::optional<PrintData> loadInvoicePrintData(data::Connection &db, qint64 idFac
     if (!ds.open())
         return std::nullopt;
     PrintData data = PrintData::fromDataset(ds);
+    addInvoiceComputedColumns(data, descuentosAdicionales);
+    return data;
+}
+
+std::optional<PrintData> loadInvoiceRows(data::Connection &db, qint64 idFactura)
+{
+    data::Dataset ds(&db);
+    ds.setCommandText(QStringLiteral("SELECT * FROM IMPR_FACTURA(:id, 'N')"));
+    ds.setParam(QStringLiteral("id"), idFactura);
+    ds.setPacketRecords(0);
+    if (!ds.open())
+        return std::nullopt;
+    return PrintData::fromDataset(ds);
+}
+
+PrintData invoicePrintDataFrom(const PrintData &rows, const QString &orden, bool descuentosAdicionales,
+                               const InvoiceRowsQuery &query)
+{
+    std::vector<int> taken;
+    const int articulo = rows.columnIndex(QStringLiteral("ARTICULO"));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (!query.skipBlankArticles || !blankArticle(rows.value(r, articulo)))
+            taken.push_back(r);
+    std::vector<int> keys;
+    for (const QString &c : orderColumns(orden, query.bodegaGrupoOrder))
+        keys.push_back(rows.columnIndex(c));
+    // Rows that tie keep the procedure's order, one of the orders the database may give them.
+    std::stable_sort(taken.begin(), taken.end(), [&](int a, int b) {
+        for (int k : keys) {
+            const int c = compareAsDatabase(rows.value(a, k), rows.value(b, k));
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    PrintData data(rows.columns());
+    for (int r : taken)
+        data.addRow(rows.row(r));
     addInvoiceComputedColumns(data, descuentosAdicionales);
     return data;
 }

@@ -28,6 +28,14 @@ std::optional<PrintData> loadInvoicePrintData(data::Connection &db, qint64 idFac
                                               const QString &orden, bool descuentosAdicionales,
                                               const InvoiceRowsQuery &query = {});
 
+// The rows of impr_factura(id, 'N') just as the procedure gives them (its order, no computed columns), for a
+// window that has just closed an invoice to hand on to the print window. Nullopt when the database refused.
+std::optional<PrintData> loadInvoiceRows(data::Connection &db, qint64 idFactura);
+// What loadInvoicePrintData(db, id, false, ...) reads, taken from rows loadInvoiceRows() read instead:
+// the same rows, in the same order, with the same computed columns.
+PrintData invoicePrintDataFrom(const PrintData &rows, const QString &orden, bool descuentosAdicionales,
+                               const InvoiceRowsQuery &query = {});
+
 // Adds to every row, in four-decimal fixed point:
 // - per row: CONSUMOUNIT (consumption tax per unit), NETOMASIVA and NETOMASIMPTOS (net price plus the
 //   VAT, or all the taxes, per unit), SUBTOTITLSINDTO (line subtotal before its discounts), VOLUMEN

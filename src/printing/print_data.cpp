@@ -54,6 +54,12 @@ void PrintData::addRow(const QVariantList &values)
     m_rows.push_back(std::move(row));
 }
 
+const QVariantList &PrintData::row(int row) const
+{
+    static const QVariantList none;
+    return row >= 0 && row < rowCount() ? m_rows[size_t(row)] : none;
+}
+
 QVariant PrintData::value(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= int(m_columns.size()))

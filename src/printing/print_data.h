@@ -32,6 +32,8 @@ public:
     int rowCount() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
 
+    // A row's values in the order of columns(); empty for an unknown row.
+    const QVariantList &row(int row) const;
     // Null for an unknown column or row.
     QVariant value(int row, const QString &column) const;
     QVariant value(int row, int column) const;

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "accounting/tfdmfact.h"
 #include "core/tfdm.h"
@@ -51,7 +52,19 @@ QString sinCeros(const QString &numero)
     return QString::number(numero.toLongLong());
 }
 
+// What a caller handed for the next print window: the invoice and its print rows.
+std::optional<std::pair<qint64, printing::PrintData>> &entregadas()
+{
+    static std::optional<std::pair<qint64, printing::PrintData>> filas;
+    return filas;
+}
+
 } // namespace
+
+void Tfimprfactura::entregue_filas(qint64 idFactura, printing::PrintData filas)
+{
+    entregadas() = std::make_pair(idFactura, std::move(filas));
+}
 
 Tfimprfactura::Tfimprfactura(QWidget *parent)
     : QDialog(parent)
@@ -105,6 +118,11 @@ bool Tfimprfactura::cargue_filas(bool paraEnvio, bool bodegaGrupo)
     printing::InvoiceRowsQuery q;
     q.skipBlankArticles = paraEnvio;
     q.bodegaGrupoOrder = bodegaGrupo;
+    // The rows the caller handed serve every print in pesos while the invoice is as they were read.
+    if (m_entregadas && !ckmoneda->isChecked()) {
+        m_filas = printing::invoicePrintDataFrom(*m_entregadas, m_orden, descuentos_adicionales, q);
+        return true;
+    }
     m_filas = printing::loadInvoicePrintData(*fdm->Kelvaro, id_factura.toLongLong(), ckmoneda->isChecked(),
                                              m_orden, descuentos_adicionales, q);
     return m_filas.has_value();
@@ -127,6 +145,10 @@ void Tfimprfactura::FormCreate()
     nombre_pdf.clear();
     imagen_qr = QImage();
     id_factura = fdmfact ? fdmfact->id_impr_factura : QString();
+    // Rows handed for another invoice are of no use to this one, nor to any later window.
+    if (auto handed = std::exchange(entregadas(), std::nullopt);
+        handed && handed->first == id_factura.toLongLong())
+        m_entregadas = std::move(handed->second);
 
     modo_debug = fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
                                     QStringLiteral("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA")) ==
@@ -188,7 +210,8 @@ void Tfimprfactura::FormCreate()
             c.carpeta_programa = carpeta_programa;
             c.carpeta_aplicacion = settings::applicationFolder();
             c.renderice = [this](const QString &formato, const QString &pdf, bool impresoraFe) {
-                // The graphic representation prints every row of the invoice.
+                // The graphic representation prints every row of the invoice, as the send left it.
+                m_entregadas.reset();
                 if (!cargue_filas(false, false))
                     return false;
                 impresora_fe = impresora_fe || impresoraFe;
@@ -216,7 +239,11 @@ void Tfimprfactura::FormCreate()
             };
             c.enviando = [this](bool on) { enviando = on; };
             einvoice::Dispatch despacho(std::move(c));
-            despacho.run(*estado);
+            // A send to a provider may store the invoice's CUFE and state, which its print shows.
+            const einvoice::Decision hecho = despacho.run(*estado);
+            if (hecho.step == einvoice::Step::StoredRepresentation ||
+                (hecho.step == einvoice::Step::Send && hecho.block != einvoice::ProviderBlock::None))
+                m_entregadas.reset();
             token_empresa = despacho.autorizacion.token_empresa;
             token_clave = despacho.autorizacion.token_clave;
             url_proveedor = despacho.autorizacion.url_proveedor;

@@ -76,6 +76,11 @@ public:
     // The layout prefix the print action uses for this invoice (AIU, by items, F10, currency, prefix).
     QString formato_elegido();
 
+    // The rows of impr_factura(id, 'N') that a caller has just read (loadInvoiceRows), handed to the next
+    // print window created for that invoice, which then takes its print rows from them instead of reading
+    // the invoice again, until something may have changed it (an electronic send).
+    static void entregue_filas(qint64 idFactura, kelvaro::printing::PrintData filas);
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
 
@@ -92,5 +97,6 @@ private:
     void opciones_impresion();
 
     std::optional<kelvaro::printing::PrintData> m_filas;
+    std::optional<kelvaro::printing::PrintData> m_entregadas; // what a caller handed, while still current
     QString m_orden;
 };

@@ -2,6 +2,7 @@
 
 #include "accounting/tfdmfact.h"
 #include "payment_fixture.h"
+#include "platform/data/trace.h"
 #include "platform/print/print_output.h"
 #include "pos/tfclavepos.h"
 #include "printing/tfimprfactura.h"
@@ -368,21 +369,33 @@ TEST_F(CashPayment, ForeignCurrency)
 }
 
 // The print hand-off: with automatic printing the window prints at once, and with the wait for more
-// copies a second one is shown; an invoice the database has not finished is not printed.
+// copies a second one is shown; an invoice the database has not finished is not printed. The closing
+// reads the invoice's print data once, for its status line and for both print windows.
 TEST_F(CashPayment, PrintHandOff)
 {
     print::overrideInstalledPrinters(QStringList{QStringLiteral("Caja")}, QStringLiteral("Caja"));
     int trabajos = 0;
-    print::capturePrinting([&](const print::PageDocument &, const QString &) { return ++trabajos, true; });
+    QString titulo;
+    print::capturePrinting([&](const print::PageDocument &doc, const QString &) {
+        titulo = doc.title();
+        return ++trabajos, true;
+    });
     configurar("DOCUMENTOS", "ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS", "SI");
     fprincipal->imprimir_automatico = true;
     Tffactpos05 *w = ventana25();
     ASSERT_NE(w, nullptr);
     QStringList vistas;
+    int lecturas = 0;
+    data::setTracer([&](const data::TraceEvent &e) {
+        lecturas += e.sql.contains(QStringLiteral("IMPR_FACTURA("), Qt::CaseInsensitive);
+    });
     pagueEfectivo(w, "25000", &vistas);
+    data::setTracer(nullptr);
     EXPECT_EQ(trabajos, 1) << "printed at once";
+    EXPECT_EQ(titulo, QStringLiteral("Factura de venta No. FV00000001"));
     EXPECT_EQ(vistas, QStringList{QString::number(ultimaFactura()) + "/al grabar"})
         << "then shown for copies";
+    EXPECT_EQ(lecturas, 1) << "the invoice's print data was read once";
 
     sql(QStringLiteral("UPDATE FACTURAS SET FACT_TRANSMIT = 'S'"));
     w->imprimir_factura();

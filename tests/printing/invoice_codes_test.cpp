@@ -661,6 +661,70 @@ TEST_F(InvoiceCodesTest, PrintDataInForeignCurrencyWithoutLinesAndOfNoInvoice)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// The print data a print window takes from rows handed to it is what it would read: for every ordering
+// setting, with and without the ordering by warehouse and group, and with the rows of articles whose code
+// begins with four blanks left out or kept, the same rows in the same order of their ordering columns,
+// with the same computed columns.
+TEST_F(InvoiceCodesTest, RowsHandedOnServeEveryReadOfThePrint)
+{
+    // A row the electronic dispatch leaves out, and lines that share groups and warehouses.
+    execOrFail(*conn, QStringLiteral("INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, FADE_DESC, "
+                                     "FADE_CANT) VALUES (500, 7, '    X', 'RENGLON APARTE', 1)"));
+    const std::optional<PrintData> leidas = loadInvoiceRows(*conn, FixtureInvoiceId);
+    ASSERT_TRUE(leidas);
+    ASSERT_EQ(leidas->rowCount(), 7);
+    const auto fila = [](const PrintData &d, int r, const QStringList &columnas) {
+        QStringList t;
+        for (const QString &c : columnas)
+            t << PrintData::textOf(d.value(r, c));
+        return t.join(QLatin1Char('|'));
+    };
+    // Each setting and the columns it orders by.
+    const std::vector<std::pair<const char *, QStringList>> ordenes = {
+        {"", {}},
+        {"GRUPO", {QStringLiteral("GRUPO"), QStringLiteral("ARTIDES")}},
+        {"STAND", {QStringLiteral("BODITEM"), QStringLiteral("STAND"), QStringLiteral("ARTIDES")}},
+        {"BODEGA", {QStringLiteral("BODITEM"), QStringLiteral("ARTIDES")}},
+        {"BODEGA+GRUPO", {QStringLiteral("BODITEM"), QStringLiteral("GRUPO"), QStringLiteral("ARTIDES")}},
+        {"NOMVENDREM", {QStringLiteral("NOMVENDREM"), QStringLiteral("IDORI")}},
+    };
+    for (const auto &[orden, porColumnas] : ordenes) {
+        for (const bool sinBlancos : {false, true}) {
+            for (const bool bodegaGrupo : {false, true}) {
+                SCOPED_TRACE(std::string(orden) + (sinBlancos ? " without blank articles" : "") +
+                             (bodegaGrupo ? " by warehouse and group" : ""));
+                InvoiceRowsQuery q;
+                q.skipBlankArticles = sinBlancos;
+                q.bodegaGrupoOrder = bodegaGrupo;
+                const std::optional<PrintData> base =
+                    loadInvoicePrintData(*conn, FixtureInvoiceId, false, QLatin1String(orden), true, q);
+                ASSERT_TRUE(base);
+                const PrintData desde = invoicePrintDataFrom(*leidas, QLatin1String(orden), true, q);
+                ASSERT_EQ(desde.columns(), base->columns());
+                ASSERT_EQ(desde.rowCount(), base->rowCount());
+                // Left out: the blank article and the text line, which has no article code.
+                EXPECT_EQ(base->rowCount(), sinBlancos ? 5 : 7);
+                // The ordering columns row by row (rows that tie may come in either order), and every value
+                // of every row as a whole. Without ordering (and the warehouse-and-group ordering where it
+                // is not wanted) the procedure's own order.
+                const bool propio = porColumnas.isEmpty() ||
+                                    (!bodegaGrupo && QLatin1String(orden) == QLatin1String("BODEGA+GRUPO"));
+                const QStringList claves = propio ? base->columns() : porColumnas;
+                QStringList todasBase, todasDesde;
+                for (int r = 0; r < base->rowCount(); ++r) {
+                    EXPECT_EQ(fila(desde, r, claves), fila(*base, r, claves)) << "row " << r;
+                    todasBase << fila(*base, r, base->columns());
+                    todasDesde << fila(desde, r, base->columns());
+                }
+                todasBase.sort();
+                todasDesde.sort();
+                EXPECT_EQ(todasDesde, todasBase);
+            }
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 // The computed columns of the print data, in four-decimal fixed point.
 TEST(InvoiceComputedColumns, PerRowValuesAndSumsOverTheRows)
 {
