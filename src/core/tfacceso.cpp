@@ -290,9 +290,9 @@ void Tfacceso::TCiaExit()
 
     const QString prefijo = prefijo_servidor();
     const QString &sep = fprincipal->separador;
-    const QString general = kelvaro::core::generalLocation(prefijo, sep);
-    kelvaro::core::openAsUser(*fdm->Kelvaro, kelvaro::core::companyLocation(prefijo, sep, codigo), general,
-                              m_verificado, TClave->text());
+    // The password was checked when it was left: the company opens as the user checked then.
+    kelvaro::core::openAsCheckedUser(*fdm->Kelvaro, kelvaro::core::companyLocation(prefijo, sep, codigo),
+                                     m_verificado, TClave->text());
     fdm->cargue_configuracion();
     fprincipal->compania = codigo;
     fdm->duracion_busqueda = fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
@@ -308,7 +308,7 @@ void Tfacceso::TCiaExit()
         fdm->configuracion(QStringLiteral("INVENTARIO"), QStringLiteral("EXISTENCIAS"),
                            QStringLiteral("CODIGO COMPANIA CONSULTA EXISTENCIAS"));
     if (!existencias.isEmpty())
-        abrir_compania_existencias(existencias, general);
+        abrir_compania_existencias(existencias);
     PAviso->hide();
 
     CUsuario->setCommandText(QStringLiteral("SELECT * FROM USUARIO WHERE USER_COD = :u"));
@@ -337,7 +337,7 @@ void Tfacceso::TCiaExit()
     llenar_listas();
 }
 
-void Tfacceso::abrir_compania_existencias(const QString &valor, const QString &general)
+void Tfacceso::abrir_compania_existencias(const QString &valor)
 {
     const QString &sep = fprincipal->separador;
     QString codigo = valor;
@@ -364,7 +364,7 @@ void Tfacceso::abrir_compania_existencias(const QString &valor, const QString &g
                           QStringLiteral(" de la consulta de existencias."));
         return;
     }
-    kelvaro::core::openAsUser(*fdmArt->Compania2, ubicacion, general, m_verificado, TClave->text());
+    kelvaro::core::openAsCheckedUser(*fdmArt->Compania2, ubicacion, m_verificado, TClave->text());
 }
 
 void Tfacceso::llenar_puntos()

@@ -75,7 +75,7 @@ private:
     void TUsuarioChange();
     // The stock company's database (a company code, or a full location), opened only when the user holds
     // a right to that company.
-    void abrir_compania_existencias(const QString &valor, const QString &general);
+    void abrir_compania_existencias(const QString &valor);
     void llenar_puntos();
     void llenar_listas();
     void llenar_vendedores();

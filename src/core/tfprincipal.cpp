@@ -630,7 +630,7 @@ void Tfprincipal::BitBtn14Click()
         return;
 
     kelvaro::data::Connection nuevaCompania(QStringLiteral("Kelvaro"));
-    if (!kelvaro::core::openAsUser(nuevaCompania, ubicacion, general, u, clave)) {
+    if (!kelvaro::core::openAsCheckedUser(nuevaCompania, ubicacion, u, clave)) {
         rechazar(QStringLiteral("Usuario o contraseña incorrecta."));
         return;
     }

@@ -85,8 +85,11 @@ bool credentialsValid(const QString &generalLocation, const QString &user, const
     return checkStoredPassword(generalLocation, user, password) == Check::Accepted;
 }
 
-bool openAsUser(data::Connection &c, const QString &location, const QString &generalLocation,
-                const QString &user, const QString &password)
+namespace {
+
+// Opens the connection as the user; `check` makes the embedded engine's password check first.
+bool attachAsUser(data::Connection &c, const QString &location, const QString &generalLocation,
+                  const QString &user, const QString &password, bool check)
 {
     c.close();
     c.setDatabase(location);
@@ -103,18 +106,34 @@ bool openAsUser(data::Connection &c, const QString &location, const QString &gen
         c.setPassword(QString());
         return ok && c.isOpen();
     }
-    switch (checkStoredPassword(generalLocation, user, password)) {
-    case Check::Failed:
-        return false;
-    case Check::Refused:
-        reportWrongLogin(c.name());
-        return false;
-    case Check::Accepted:
-        break;
+    if (check) {
+        switch (checkStoredPassword(generalLocation, user, password)) {
+        case Check::Failed:
+            return false;
+        case Check::Refused:
+            reportWrongLogin(c.name());
+            return false;
+        case Check::Accepted:
+            break;
+        }
     }
     // The embedded engine ignores the password; it is not handed to the driver at all.
     c.setPassword(QString());
     return c.open() && c.isOpen();
+}
+
+} // namespace
+
+bool openAsUser(data::Connection &c, const QString &location, const QString &generalLocation,
+                const QString &user, const QString &password)
+{
+    return attachAsUser(c, location, generalLocation, user, password, true);
+}
+
+bool openAsCheckedUser(data::Connection &c, const QString &location, const QString &user,
+                       const QString &password)
+{
+    return attachAsUser(c, location, QString(), user, password, false);
 }
 
 } // namespace kelvaro::core

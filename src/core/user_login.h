@@ -20,6 +20,11 @@ extern const char *const adminRole;
 // it opened (its after-connect step failed).
 bool openAsUser(data::Connection &c, const QString &location, const QString &generalLocation,
                 const QString &user, const QString &password);
+// The same for a user whose password this login has just checked (openAsUser on the general database):
+// the password is checked once per login, however many databases it opens. A server still checks it on
+// its own; the embedded engine's check, a deliberately slow hash, is not made again.
+bool openAsCheckedUser(data::Connection &c, const QString &location, const QString &user,
+                       const QString &password);
 
 // True when the user and password would be accepted by the general database at that location. Nothing
 // is reported: callers give their own message.

@@ -553,6 +553,28 @@ TEST_F(Login, AnOldHashIsReplacedAtTheNextGoodLogin)
     EXPECT_FALSE(security::verifyPassword(QStringLiteral("mala"), nuevo));
 }
 
+// The password is checked once per login, when its field is left: the company databases then open as
+// the user checked, whatever their number, without the slow hash again (here the stored hash changes
+// in between and the company still opens). Leaving the password field again checks it anew.
+TEST_F(Login, ThePasswordIsCheckedOncePerLogin)
+{
+    crearUsuario(QStringLiteral("CAJERO"), QStringLiteral("clave-cajero"),
+                 QStringLiteral("INSERT INTO USUARIO (USER_COD, SUCU_ID) VALUES ('CAJERO', 0)"));
+    auto w = ingresar(QStringLiteral("cajero"), QStringLiteral("clave-cajero"));
+    ASSERT_TRUE(fdm->Kelvaro->isOpen());
+    ASSERT_TRUE(
+        general->exec(QStringLiteral("UPDATE USUARIO_CLAVE SET USUA_CLAVE = :h WHERE USUA_COD = 'CAJERO'"),
+                      {{QStringLiteral("h"), security::hashPassword(QStringLiteral("otra"), 1000)}}));
+    fdm->Kelvaro->close();
+    w->TCiaExit();
+    EXPECT_TRUE(fdm->Kelvaro->isOpen());
+    EXPECT_EQ(fdm->Kelvaro->userName(), QStringLiteral("CAJERO"));
+
+    auto error = esperarError();
+    w->TClaveExit();
+    EXPECT_EQ(error->count, 1) << "a new check of the password refuses the old one";
+}
+
 // The stock company named by the settings is opened only for a user with a right to it.
 TEST_F(Login, StockCompanyOpensOnlyWithARight)
 {
