@@ -75,20 +75,60 @@ namespace {
 enum class Variante { Documento, Compra, CotizacionCompra, Pos };
 }
 
-bool TfdmArt::valide_articulo(const QString &codigo, LineField campo_codigo, LineField campo_descripcion,
-                              LineField campo_unidad)
+QString TfdmArt::sql_validacion_venta()
 {
-    if (codigo.isEmpty())
-        return false;
     const bool ventas =
         fdm->modulo == QLatin1String("FACTURACION") &&
         fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
                            QStringLiteral("MOSTRAR SOLO UNIDADES MARCADAS PARA VENTA EN DOCUMENTOS")) ==
             QLatin1String("SI");
-    return valide(ventas ? QStringLiteral("SELECT * FROM VALIDE_ARTICULO_VENTAS(:codigo)")
-                         : QStringLiteral("SELECT * FROM VALIDE_ARTICULO(:codigo)"),
+    return ventas ? QStringLiteral("VALIDE_ARTICULO_VENTAS(:codigo)")
+                  : QStringLiteral("VALIDE_ARTICULO(:codigo)");
+}
+
+bool TfdmArt::valide_articulo(const QString &codigo, LineField campo_codigo, LineField campo_descripcion,
+                              LineField campo_unidad)
+{
+    if (codigo.isEmpty())
+        return false;
+    return valide(QStringLiteral("SELECT * FROM ") + sql_validacion_venta(),
                   {{QStringLiteral("codigo"), codigo}}, int(Variante::Documento), campo_codigo,
                   campo_descripcion, campo_unidad);
+}
+
+bool TfdmArt::valide_articulo(const QString &codigo, LineField campo_codigo, LineField campo_descripcion,
+                              LineField campo_unidad, const std::optional<QVariantMap> &lectura)
+{
+    if (codigo.isEmpty())
+        return false;
+    return valide(QString(), {{QStringLiteral("codigo"), codigo}}, int(Variante::Documento), campo_codigo,
+                  campo_descripcion, campo_unidad, lectura);
+}
+
+std::optional<QVariantMap> TfdmArt::lectura_venta(const QString &codigo)
+{
+    std::optional<QVariantMap> fila;
+    if (codigo.isEmpty() || codigo.size() > kTexto)
+        return fila;
+    // The code's validation, then the article it names joined from the left, as fila_venta reads it.
+    const QString sql =
+        QStringLiteral(
+            "SELECT V.*, A.ARTI_COD AS ARTICULO_LEIDO, A.TAIV_COD, T.TAIV_COD AS TARIFA, T.TAIV_PORC, "
+            "G.GRUP_DEC1818, A.ARTI_CONSUMO, "
+            "A.ESAR_COD, A.ARTI_EXIST, A.ARTI_ENSAMBLE, A.ARTI_PESOAUTO, A.GRUP_COD, A.SUBG_COD, "
+            "IIF(A.ARTI_FOTO IS NULL, 'N', 'S') AS FOTO, A.ARTI_DECIMALES, (SELECT FIRST 1 "
+            "COALESCE(L.ARAL_MENSAJE, '') FROM "
+            "ARTICULO_ALERTAS L WHERE L.ARTI_COD = V.ID AND L.ARAL_FECHAINI <= :fecha AND L.ARAL_FECHAFIN >= "
+            ":fecha ORDER BY L.ARTI_ITEM) AS ALERTA, V.UNIDAD AS FACTORES_DE, F.FACCAN, F.FACPRE FROM ") +
+        sql_validacion_venta() +
+        QStringLiteral(" V LEFT JOIN ARTICULO A ON A.ARTI_COD = V.ID LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = "
+                       "A.TAIV_COD LEFT JOIN GRUPO G ON G.GRUP_COD = A.GRUP_COD LEFT JOIN "
+                       "FACTORES_UNIDAD(V.ID, V.UNIDAD) F ON 1 = 1");
+    if (lea(CValarticulo, sql,
+            {{QStringLiteral("codigo"), codigo}, {QStringLiteral("fecha"), Clock::today()}}))
+        fila = CValarticulo->rowValues(0);
+    CValarticulo->close();
+    return fila;
 }
 
 bool TfdmArt::valide_articulo_cmp(const QString &nit, const QString &codigo, LineField campo_codigo,
@@ -122,16 +162,26 @@ bool TfdmArt::valide_articulo_pos(const QString &codigo, LineField campo_codigo,
 }
 
 bool TfdmArt::valide(const QString &sql, const QVariantMap &params, int cual, LineField campo_codigo,
-                     LineField campo_descripcion, LineField campo_unidad)
+                     LineField campo_descripcion, LineField campo_unidad,
+                     const std::optional<std::optional<QVariantMap>> &leida)
 {
     const auto variante = Variante(cual);
     const QString codigo = params.value(QStringLiteral("codigo")).toString();
-    // Longer than any code or barcode: nothing can match, and the procedure's argument would not hold it.
-    const bool leido = codigo.size() <= kTexto && lea(CValarticulo, sql, params);
-    const int tipo = leido ? CValarticulo->text(QStringLiteral("TIPO")).toInt() : 0;
+    // The validation row: read now, or handed by a caller that read it with the article (lectura_venta).
+    std::optional<QVariantMap> fila;
+    if (leida) {
+        if (codigo.size() <= kTexto)
+            fila = *leida;
+    } else if (codigo.size() <= kTexto && lea(CValarticulo, sql, params)) {
+        // Longer than any code or barcode nothing can match, and the procedure's argument would not hold it.
+        fila = CValarticulo->rowValues(0);
+    }
+    CValarticulo->close();
+    const bool leido = fila.has_value();
+    const auto columna = [&fila](const char *c) { return fila->value(QLatin1String(c)).toString(); };
+    const int tipo = leido ? columna("TIPO").toInt() : 0;
     const bool compra = variante == Variante::Compra || variante == Variante::CotizacionCompra;
     if (tipo == 0) {
-        CValarticulo->close();
         if (leido || codigo.size() > kTexto) {
             campo_codigo.setText(QString());
             fdm->articulo_sel.clear();
@@ -152,29 +202,35 @@ bool TfdmArt::valide(const QString &sql, const QVariantMap &params, int cual, Li
         }
         return false;
     }
-    if (tipo != 1 && tipo != 2 && !(compra && tipo == 3)) {
-        CValarticulo->close();
+    if (tipo != 1 && tipo != 2 && !(compra && tipo == 3))
         return false;
-    }
-    const QString id = CValarticulo->text(QStringLiteral("ID"));
-    const QString descripcion = CValarticulo->text(QStringLiteral("DESCRIPCION"));
-    const QString unidad = CValarticulo->text(QStringLiteral("UNIDAD"));
-    const bool lotes = CValarticulo->text(QStringLiteral("LOTE")) == QLatin1String("L");
-    CValarticulo->close();
+    const QString id = columna("ID");
+    const QString descripcion = columna("DESCRIPCION");
+    const QString unidad = columna("UNIDAD");
+    const bool lotes = columna("LOTE") == QLatin1String("L");
 
     if (variante != Variante::CotizacionCompra && campo_codigo.text() == id)
         return lotes;
     campo_codigo.setText(id);
     // The alert belongs to the article: looked up by its code even when a barcode was typed.
-    mostrar_alerta_articulo(id, Clock::today());
+    if (leida && fila->contains(QStringLiteral("ALERTA"))) {
+        if (!fila->value(QStringLiteral("ALERTA")).isNull())
+            fdm->mostrar_alerta(columna("ALERTA") + QStringLiteral(". ARTICULO:") + id);
+    } else {
+        mostrar_alerta_articulo(id, Clock::today());
+    }
     if (campo_descripcion.text().isEmpty())
         campo_descripcion.setText(descripcion);
     if (variante != Variante::Pos) {
-        decimales_articulo =
-            !lea(CDecArt, QStringLiteral("SELECT ARTI_DECIMALES FROM ARTICULO WHERE ARTI_COD = :id"),
-                 {{QStringLiteral("id"), id}}) ||
-            CDecArt->text(QStringLiteral("ARTI_DECIMALES")) != QLatin1String("N");
-        CDecArt->close();
+        if (leida && fila->contains(QStringLiteral("ARTI_DECIMALES"))) {
+            decimales_articulo = columna("ARTI_DECIMALES") != QLatin1String("N");
+        } else {
+            decimales_articulo =
+                !lea(CDecArt, QStringLiteral("SELECT ARTI_DECIMALES FROM ARTICULO WHERE ARTI_COD = :id"),
+                     {{QStringLiteral("id"), id}}) ||
+                CDecArt->text(QStringLiteral("ARTI_DECIMALES")) != QLatin1String("N");
+            CDecArt->close();
+        }
         if (unidad.isEmpty() && id != kLineaTexto) {
             if (variante == Variante::CotizacionCompra)
                 fdm->mostrar_advertencia(

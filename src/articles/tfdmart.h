@@ -75,6 +75,14 @@ public:
     // documents; "Código no encontrado" when nothing matches.
     bool valide_articulo(const QString &codigo, LineField campo_codigo, LineField campo_descripcion,
                          LineField campo_unidad);
+    // The same from what lectura_venta() read: nothing is read again.
+    bool valide_articulo(const QString &codigo, LineField campo_codigo, LineField campo_descripcion,
+                         LineField campo_unidad, const std::optional<QVariantMap> &lectura);
+    // The till's one read of a code typed or scanned: the validation of the code (the article it names,
+    // itself or by one of its barcodes, as valide_articulo reads it), the article's till row (fila_venta's
+    // columns), its decimals flag, its alert of the day and the factors of the unit the code names
+    // (FACTORES_DE, FACCAN, FACPRE, as the price reads them). Nullopt when nothing came back.
+    std::optional<QVariantMap> lectura_venta(const QString &codigo);
     // Purchases: also matches the supplier's own code of the article.
     bool valide_articulo_cmp(const QString &nit, const QString &codigo, LineField campo_codigo,
                              LineField campo_descripcion, LineField campo_unidad);
@@ -241,7 +249,9 @@ private:
     // Runs a statement on a service dataset: true when it stands on a first row.
     bool lea(kelvaro::data::Dataset *ds, const QString &sql, const QVariantMap &params = {});
     bool valide(const QString &sql, const QVariantMap &params, int variante, LineField campo_codigo,
-                LineField campo_descripcion, LineField campo_unidad);
+                LineField campo_descripcion, LineField campo_unidad,
+                const std::optional<std::optional<QVariantMap>> &leida = std::nullopt);
+    QString sql_validacion_venta();
     std::optional<QString> columna_articulo(const QString &columna, const QString &codigo);
     void lista_de_unidades(const QString &procedimiento, const QString &codigo, QStringList &lista);
     bool solo_unidades_venta();
@@ -251,8 +261,9 @@ private:
         kelvaro::Money existencia;
         kelvaro::Money reservado;
     };
+    // With `minimo`, the article's minimum stock (base units) is read in the same statement.
     std::optional<Existencia> existencias(const QString &codigo, const QString &bodega, const QDate &fecha,
-                                          const QString &unidad);
+                                          const QString &unidad, kelvaro::Money *minimo = nullptr);
     kelvaro::Money costo(const QString &procedimiento, const QString &columna, const QString &codigo,
                          const QString &unidad, const QDate &fecha);
     kelvaro::Money costo_neg(const QString &columna, const QString &codigo, const QString &unidad,

@@ -211,18 +211,37 @@ bool TfdmArt::alerta_vencimiento_lote(const QString &codigo, const QString &bode
 // ---- Stock ------------------------------------------------------------------------------------------------
 
 std::optional<TfdmArt::Existencia> TfdmArt::existencias(const QString &codigo, const QString &bodega,
-                                                        const QDate &fecha, const QString &unidad)
+                                                        const QDate &fecha, const QString &unidad,
+                                                        Money *minimo)
 {
     std::optional<Existencia> e;
     if (codigo.size() > kCodigo || bodega.size() > kBodega || unidad.size() > kUnidad)
         return e;
+    const QVariantMap params{{QStringLiteral("codigo"), codigo},
+                             {QStringLiteral("fecha"), fecha},
+                             {QStringLiteral("unidad"), unidad},
+                             {QStringLiteral("bodega"), bodega}};
+    if (minimo) {
+        // The minimum always has its row; the stock has none for an article that never had any.
+        *minimo = Money();
+        if (lea(CValexistencia,
+                QStringLiteral(
+                    "SELECT M.MINIMO, E.EXISTENCIA, E.RESERVADO FROM MINIMO_ARTICULO(:codigo, "
+                    ":fecha, :bodega) M LEFT JOIN EXISTENCIAS_UNIDAD_BOD(:codigo, :fecha, :unidad, "
+                    ":bodega) E ON 1 = 1"),
+                params)) {
+            *minimo = CValexistencia->money(QStringLiteral("MINIMO"));
+            if (!CValexistencia->value(QStringLiteral("EXISTENCIA")).isNull())
+                e = Existencia{CValexistencia->money(QStringLiteral("EXISTENCIA")),
+                               CValexistencia->money(QStringLiteral("RESERVADO"))};
+        }
+        CValexistencia->close();
+        return e;
+    }
     if (lea(CValexistencia,
             QStringLiteral("SELECT EXISTENCIA, RESERVADO FROM EXISTENCIAS_UNIDAD_BOD(:codigo, :fecha, "
                            ":unidad, :bodega)"),
-            {{QStringLiteral("codigo"), codigo},
-             {QStringLiteral("fecha"), fecha},
-             {QStringLiteral("unidad"), unidad},
-             {QStringLiteral("bodega"), bodega}}))
+            params))
         e = Existencia{CValexistencia->money(QStringLiteral("EXISTENCIA")),
                        CValexistencia->money(QStringLiteral("RESERVADO"))};
     CValexistencia->close();
@@ -281,7 +300,13 @@ bool TfdmArt::existencia_insuficiente(const QString &codigo, const QString &bode
             return true;
     }
 
-    const std::optional<Existencia> leida = existencias(codigo, bodega, fecha, unidad);
+    // The minimum is read with the stock when a line below it is to be told.
+    const bool aviso_minimo =
+        fdm->configuracion(QStringLiteral("INVENTARIO"), QStringLiteral("EXISTENCIAS"),
+                           QStringLiteral("AVISAR SI EXISTENCIA BAJO MINIMO")) == QLatin1String("SI");
+    Money minimo;
+    const std::optional<Existencia> leida =
+        existencias(codigo, bodega, fecha, unidad, aviso_minimo ? &minimo : nullptr);
     // Never having had stock in the warehouse is having none; the box says so, and the action below
     // decides without repeating it.
     if (!leida)
@@ -337,15 +362,7 @@ bool TfdmArt::existencia_insuficiente(const QString &codigo, const QString &bode
         }
     }
 
-    if (fdm->configuracion(QStringLiteral("INVENTARIO"), QStringLiteral("EXISTENCIAS"),
-                           QStringLiteral("AVISAR SI EXISTENCIA BAJO MINIMO")) == QLatin1String("SI")) {
-        Money minimo;
-        if (lea(CMinimo, QStringLiteral("SELECT MINIMO FROM MINIMO_ARTICULO(:codigo, :fecha, :bodega)"),
-                {{QStringLiteral("codigo"), codigo},
-                 {QStringLiteral("fecha"), fecha},
-                 {QStringLiteral("bodega"), bodega}}))
-            minimo = CMinimo->money(QStringLiteral("MINIMO"));
-        CMinimo->close();
+    if (aviso_minimo) {
         // The minimum is kept in base units; the stock and the quantity are in the line's unit.
         if (!minimo.isZero() && (e.existencia - cantidad).multiplied(factor_unidad(codigo, unidad)) < minimo)
             fdm->mostrar_advertencia(QStringLiteral("La existencia quedará bajo el mínimo."));

@@ -187,12 +187,22 @@ Money TfdmArt::precio(const Precio &modo, const QString &codigo, const QString &
     // Base units in one unit of the line and its price factor (none when the unit has no row), in one read.
     Money factor = Money::fromInt(1);
     std::optional<Money> factorPrecio;
-    if (lea(CFactor, QStringLiteral("SELECT FACCAN, FACPRE FROM FACTORES_UNIDAD(:codigo, :unidad)"),
-            {{QStringLiteral("codigo"), codigo}, {QStringLiteral("unidad"), unidad}})) {
-        factor = CFactor->money(QStringLiteral("FACCAN"));
-        factorPrecio = CFactor->money(QStringLiteral("FACPRE"));
+    const std::optional<QVariantMap> *leida = lectura ? &lectura->fila : nullptr;
+    if (leida && *leida && (*leida)->contains(QStringLiteral("FACTORES_DE")) &&
+        (*leida)->value(QStringLiteral("FACTORES_DE")).toString().trimmed() == unidad) {
+        // The till read them with the article.
+        if (!(*leida)->value(QStringLiteral("FACCAN")).isNull()) {
+            factor = Money::fromVariant((*leida)->value(QStringLiteral("FACCAN")));
+            factorPrecio = Money::fromVariant((*leida)->value(QStringLiteral("FACPRE")));
+        }
+    } else {
+        if (lea(CFactor, QStringLiteral("SELECT FACCAN, FACPRE FROM FACTORES_UNIDAD(:codigo, :unidad)"),
+                {{QStringLiteral("codigo"), codigo}, {QStringLiteral("unidad"), unidad}})) {
+            factor = CFactor->money(QStringLiteral("FACCAN"));
+            factorPrecio = CFactor->money(QStringLiteral("FACPRE"));
+        }
+        CFactor->close();
     }
-    CFactor->close();
     if (lectura)
         lectura->factor = factor;
 

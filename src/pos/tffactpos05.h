@@ -388,6 +388,7 @@ private:
     std::optional<bool> m_punto_2799;
     QHash<QString, bool> m_decreto_2799;
     std::optional<kelvaro::Money> m_iva_2799; // VAT of the ticket's decree-2799 lines, once asked for
+    std::optional<QVariantMap> m_lectura;     // the last code's validation read with its article's row
     // The print data of the invoice the closing sequence has just read, until the print hand-off.
     std::optional<kelvaro::printing::PrintData> m_filas_factura;
     std::optional<kelvaro::till::AmountRules> m_reglas;

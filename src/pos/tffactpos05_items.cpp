@@ -160,7 +160,12 @@ bool Tffactpos05::corte_barras(QString &codigo, QLineEdit *caja, bool *cortado)
 ArticuloVenta Tffactpos05::lea_articulo(const QString &codigo)
 {
     ArticuloVenta a;
-    a.fila = fdmArt->fila_venta(codigo);
+    // The code's validation read the article's till row with it; it serves this entry only.
+    const std::optional<QVariantMap> lectura = std::exchange(m_lectura, std::nullopt);
+    if (lectura && lectura->value(QStringLiteral("ID")).toString().trimmed() == codigo)
+        a.fila = lectura->value(QStringLiteral("ARTICULO_LEIDO")).isNull() ? std::nullopt : lectura;
+    else
+        a.fila = fdmArt->fila_venta(codigo);
     if (a.fila) {
         const auto texto = [&a](const char *columna) {
             return a.fila->value(QLatin1String(columna)).toString();
@@ -873,9 +878,11 @@ bool Tffactpos05::valide_codigo(const QString &codigo)
     ponga("FADE_CODBAR", codigo.left(15));
     ponga("FADE_DESC", QVariant());
     ponga("FADE_UNIDAD", QVariant());
+    // One read: the code's validation with the article's till row and its alert.
+    m_lectura = fdmArt->lectura_venta(codigo);
     fdmArt->valide_articulo(codigo, LineField(CDetalle, QStringLiteral("ARTI_COD")),
                             LineField(CDetalle, QStringLiteral("FADE_DESC")),
-                            LineField(CDetalle, QStringLiteral("FADE_UNIDAD")));
+                            LineField(CDetalle, QStringLiteral("FADE_UNIDAD")), m_lectura);
     // The service has already said "Código no encontrado" when nothing matched.
     if (texto_linea("FADE_DESC").isEmpty())
         return false;
