@@ -202,6 +202,8 @@ void Tffactpos05::SpeedButton7Click()
 {
     if (grabando || !SpeedButton7->isEnabled())
         return;
+    // The payment's lookups share one read-only transaction.
+    kelvaro::data::Connection::ReadingScope lectura(*fdm->Kelvaro);
     viendo_facturado = false;
     moviendo_foco = true;
     // A code still typed in the code box is entered first.
