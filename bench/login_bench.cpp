@@ -14,7 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
-#include "core/program.h"
+#include "app/assembly.h"
 #include "core/tfacceso.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
@@ -22,7 +22,6 @@
 #include "platform/types/clock.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "pos/pos_commands.h"
 #include "pos/tffactpos05.h"
 
 namespace {
@@ -46,7 +45,7 @@ double percentile(std::vector<double> v, int p)
 
 void BM_LoginToReadyTill(benchmark::State &state)
 {
-    kelvaro::till::registrar_comandos();
+    kelvaro::registerCommands();
     std::vector<double> times;
     bool all = true;
     for (auto _ : state) {
