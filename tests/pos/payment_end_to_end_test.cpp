@@ -15,24 +15,7 @@ using namespace kelvaro;
 
 namespace {
 
-class CashSaleEndToEnd : public test::PaymentFixture
-{
-protected:
-    // The cashier types into a box and presses Enter.
-    static void teclee(QLineEdit *caja, const QString &texto)
-    {
-        caja->setText(texto);
-        tecla(caja, Qt::Key_Return);
-    }
-    // One item through the quantity panel: the code (typed or scanned), the quantity when one is typed,
-    // and Enter through the price as it stands.
-    static void item(Tffactpos05 *w, const QString &codigo, const QString &cantidad = {})
-    {
-        teclee(w->Codigo2, codigo);
-        teclee(w->Cant2, cantidad.isEmpty() ? w->Cant2->text() : cantidad);
-        teclee(w->PrUnit, w->PrUnit->text());
-    }
-};
+using CashSaleEndToEnd = test::PaymentFixture;
 
 // A whole cash sale at the till: the window opens on the demo point with its drawer on a serial line and
 // the invoices posted as they close; the cashier rings the items up in the quantity panel (a typed code,

@@ -81,6 +81,21 @@ protected:
     }
 
     qint64 facturas() { return valor(QStringLiteral("SELECT COUNT(*) FROM FACTURAS")).toLongLong(); }
+
+    // The cashier types into a box and presses Enter.
+    static void teclee(QLineEdit *caja, const QString &texto)
+    {
+        caja->setText(texto);
+        tecla(caja, Qt::Key_Return);
+    }
+    // One item through the quantity panel: the code (typed or scanned), the quantity when one is typed,
+    // and Enter through the price as it stands.
+    static void item(Tffactpos05 *w, const QString &codigo, const QString &cantidad = {})
+    {
+        teclee(w->Codigo2, codigo);
+        teclee(w->Cant2, cantidad.isEmpty() ? w->Cant2->text() : cantidad);
+        teclee(w->PrUnit, w->PrUnit->text());
+    }
 };
 
 } // namespace kelvaro::test
