@@ -32,10 +32,7 @@ class ServerLogin : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto found = test::TestServer::find();
-        if (!found)
-            GTEST_SKIP() << "no Firebird test server (scripts/firebird_server.sh start)";
-        server = *found;
+        KELVARO_TEST_SERVER_OR_SKIP(server);
         prefijo = server.prefix;
         servidor = server.host;
         clave = server.adminPassword;

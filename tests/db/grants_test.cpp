@@ -19,10 +19,7 @@ class OrdinaryUser : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto found = test::TestServer::find();
-        if (!found)
-            GTEST_SKIP() << "no Firebird test server (scripts/firebird_server.sh start)";
-        server = *found;
+        KELVARO_TEST_SERVER_OR_SKIP(server);
         copia = std::make_unique<test::ServerCopy>(server);
         sys = copia->companyAsSysdba();
         sysGeneral = test::TestServer::open(copia->general(), QStringLiteral("SYSDBA"), server.sysdbaPassword,

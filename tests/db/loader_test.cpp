@@ -158,12 +158,12 @@ TEST_F(Loader, AnObjectTheGrantsDoNotListStopsIt)
 }
 
 // The loader on a server, run twice: the second run keeps both databases and what they hold, and a new
-// company beside an existing general database is made without touching it.
+// company beside an existing general database is made without touching it. A location it cannot create
+// (a file that is no database stands there) stops it, and what stood there stays.
 TEST(LoaderOnTheServer, RunTwiceKeepsTheFirstDatabaseAndItsRows)
 {
-    const auto server = test::TestServer::find();
-    if (!server)
-        GTEST_SKIP() << "no Firebird test server (scripts/firebird_server.sh start)";
+    std::optional<test::TestServer> server;
+    KELVARO_TEST_SERVER_OR_SKIP(server);
     QTemporaryDir app;
     QTemporaryDir lugar(server->dataFolder + QStringLiteral("/carga-XXXXXX"));
     ASSERT_TRUE(QDir().mkpath(lugar.path() + QStringLiteral("/datos/UNO")));
@@ -209,6 +209,16 @@ TEST(LoaderOnTheServer, RunTwiceKeepsTheFirstDatabaseAndItsRows)
               QStringLiteral("Marca"));
     auto c = test::TestServer::open(uno, QStringLiteral("SYSDBA"), server->sysdbaPassword);
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM REVISION")).toInt(), 1);
+
+    ASSERT_TRUE(QDir().mkpath(lugar.path() + QStringLiteral("/datos/TRES")));
+    QFile ajeno(lugar.path() + QStringLiteral("/datos/TRES/kelvaro.fdb"));
+    ASSERT_TRUE(ajeno.open(QIODevice::WriteOnly));
+    ajeno.write("no es una base de datos\n");
+    ajeno.close();
+    EXPECT_NE(run("TRES", &out), 0);
+    EXPECT_TRUE(out.contains(QStringLiteral("quedó como estaba"))) << out.toStdString();
+    ASSERT_TRUE(ajeno.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ajeno.readAll(), QByteArray("no es una base de datos\n"));
 }
 
 } // namespace

@@ -60,6 +60,22 @@ protected:
         return decision;
     }
 
+    // The program renders the invoice's PDF itself, keeps it in the invoice and uploads it; the provider
+    // accepts the invoice under the PDF name FVRG123.
+    void representacionPropia()
+    {
+        provider(QString(), QStringLiteral("N"), QStringLiteral("S"));
+        setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"), Guardar, QStringLiteral("SI"));
+        setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
+                QStringLiteral("URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA"),
+                service->attachmentsUrl());
+        service->answer([](const FakeHkaService::Call &) {
+            FakeHkaService::Reply r;
+            r.nombre = QStringLiteral("FVRG123");
+            return r;
+        });
+    }
+
     QString workFolder() const { return programFolder() + QStringLiteral("/2/CAJERO1"); }
     std::vector<FakeHkaService::Call> callsOf(const QString &operation) const
     {
@@ -386,16 +402,7 @@ TEST_F(DispatchTest, WhatIsNotSentAndWhy)
 
 TEST_F(DispatchTest, TheProgramsOwnGraphicRepresentationIsRenderedStoredAndUploaded)
 {
-    provider(QString(), QStringLiteral("N"), QStringLiteral("S"));
-    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"), Guardar, QStringLiteral("SI"));
-    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
-            QStringLiteral("URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA"),
-            service->attachmentsUrl());
-    service->answer([](const FakeHkaService::Call &) {
-        FakeHkaService::Reply r;
-        r.nombre = QStringLiteral("FVRG123");
-        return r;
-    });
+    representacionPropia();
     run();
     EXPECT_EQ(tomarMensajes(), QStringList());
     EXPECT_EQ(callsOf(QStringLiteral("Enviar")).front().body.text1(QStringLiteral("adjuntos")),
@@ -535,19 +542,12 @@ protected:
         EinvoiceFixture::SetUp();
         if (HasFatalFailure())
             return;
-        const auto found = test::TestServer::find();
-        if (!found)
-            GTEST_SKIP() << "no Firebird test server (scripts/firebird_server.sh start)";
-        server = *found;
+        KELVARO_TEST_SERVER_OR_SKIP(server);
         copia = std::make_unique<test::ServerCopy>(server);
         // The invoice and the provider are the administrator's doing, set up as SYSDBA.
         abrir(QStringLiteral("SYSDBA"), server.sysdbaPassword);
         insertDemoInvoice();
-        provider(QString(), QStringLiteral("N"), QStringLiteral("S"));
-        setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"), Guardar, QStringLiteral("SI"));
-        setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
-                QStringLiteral("URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA"),
-                service->attachmentsUrl());
+        representacionPropia();
         setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"), Bloquear, QStringLiteral("SI"));
         abrir(server.cashier, server.cashierPassword);
         sys = copia->companyAsSysdba();
@@ -572,11 +572,6 @@ TEST_F(DispatchByAnOrdinaryUser, StoresTheAnswerAndBlocksThePointAfterARefusal)
 {
     ASSERT_EQ(modulo->Kelvaro->scalar(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")).toString(),
               QStringLiteral("CAJERO"));
-    service->answer([](const FakeHkaService::Call &) {
-        FakeHkaService::Reply r;
-        r.nombre = QStringLiteral("FVRG123");
-        return r;
-    });
     run();
     EXPECT_EQ(tomarMensajes(), QStringList());
     EXPECT_EQ(invoice(QStringLiteral("FACT_CUFE")).toString(),

@@ -79,22 +79,11 @@ TEST_F(CashSaleEndToEnd, RingUpPayCashInvoiceDrawerAndPrint)
     const Money total = w->CFactura->money(QStringLiteral("FACT_TOTAL"));
     ASSERT_EQ(total, m("29295"));
 
-    w->Codigo2->setFocus();
-    tecla(w->Codigo2, Qt::Key_F2);
-    ASSERT_FALSE(w->GroupBox4->isHidden());
-    recibido(w, QStringLiteral("40000"));
+    ASSERT_TRUE(efectivo(w, QStringLiteral("40000")));
     EXPECT_EQ(w->Cambio->text(), QStringLiteral("10,705.00"));
 
     QString entregada;
-    ui::Modal::answer([&](QDialog *d) {
-        auto *impresion = qobject_cast<Tfimprfactura *>(d);
-        EXPECT_NE(impresion, nullptr);
-        if (!impresion)
-            return int(QDialog::Rejected);
-        entregada = impresion->id_factura;
-        impresion->SpeedButton1Click(); // the cashier prints
-        return int(QDialog::Accepted);
-    });
+    imprimaAlCerrar(entregada);
     tecla(w->Recibido, Qt::Key_F2);
 
     const qint64 factura =

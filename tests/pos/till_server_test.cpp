@@ -24,10 +24,7 @@ protected:
         PaymentFixture::SetUp();
         if (HasFatalFailure())
             return;
-        const auto found = test::TestServer::find();
-        if (!found)
-            GTEST_SKIP() << "no Firebird test server (scripts/firebird_server.sh start)";
-        server = *found;
+        KELVARO_TEST_SERVER_OR_SKIP(server);
         copia = std::make_unique<test::ServerCopy>(server);
         fdm->Kelvaro->close();
         comoCajero(*fdm->Kelvaro);
@@ -104,20 +101,9 @@ TEST_F(TillOnTheServer, AnOrdinaryUserRingsUpPaysClosesPostsAndPrints)
     const Money total = w->CFactura->money(QStringLiteral("FACT_TOTAL"));
     ASSERT_EQ(total, m("19320"));
 
-    w->Codigo2->setFocus();
-    tecla(w->Codigo2, Qt::Key_F2);
-    ASSERT_FALSE(w->GroupBox4->isHidden());
-    recibido(w, QStringLiteral("20000"));
+    ASSERT_TRUE(efectivo(w, QStringLiteral("20000")));
     QString entregada;
-    ui::Modal::answer([&](QDialog *d) {
-        auto *impresion = qobject_cast<Tfimprfactura *>(d);
-        EXPECT_NE(impresion, nullptr);
-        if (!impresion)
-            return int(QDialog::Rejected);
-        entregada = impresion->id_factura;
-        impresion->SpeedButton1Click();
-        return int(QDialog::Accepted);
-    });
+    imprimaAlCerrar(entregada);
     tecla(w->Recibido, Qt::Key_F2);
 
     const qint64 factura =
@@ -228,10 +214,7 @@ TEST_F(TillOnTheServer, TheSecondClosingOfATicketMakesNoSecondInvoice)
     Tffactpos05 *w = ventanaCon({{"10001", "2", "4672.50", "5"}});
     ASSERT_NE(w, nullptr);
     const qint64 ticket = w->ticket->id();
-    w->Codigo2->setFocus();
-    tecla(w->Codigo2, Qt::Key_F2);
-    ASSERT_FALSE(w->GroupBox4->isHidden()) << "the cash panel";
-    recibido(w, QStringLiteral("10000"));
+    ASSERT_TRUE(efectivo(w, QStringLiteral("10000")));
 
     auto c = otraCaja();
     ASSERT_NE(cierreEnOtraCaja(*c, ticket), 0);

@@ -33,6 +33,14 @@ struct TestServer
                                                   const QString &name = QStringLiteral("Kelvaro"));
 };
 
+// In a test or a fixture's SetUp: the run's server into `server`, or the test skipped (failed first when
+// the run promised a server).
+#define KELVARO_TEST_SERVER_OR_SKIP(server)                                                                  \
+    if (const auto found_ = ::kelvaro::test::TestServer::find())                                             \
+        server = *found_;                                                                                    \
+    else                                                                                                     \
+        GTEST_SKIP() << "no Firebird test server (scripts/firebird_server.sh start)"
+
 // A copy of the demo databases in the server's data folder, for one test alone. The cashier has his rows
 // in it: a user of the general database with the demo company, and his company row.
 class ServerCopy
