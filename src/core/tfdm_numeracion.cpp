@@ -2,12 +2,7 @@
 // number a new document takes when it is stored.
 #include <QLineEdit>
 
-#include "accounting/tfdmcar.h"
-#include "accounting/tfdmcja.h"
-#include "accounting/tfdmcxp.h"
-#include "accounting/tfdmfact.h"
-#include "accounting/tfdmimport.h"
-#include "accounting/tfdminv.h"
+#include "core/hand_over.h"
 #include "core/tfdm.h"
 #include "platform/ui/messages.h"
 
@@ -132,90 +127,10 @@ void rechaceTipo(int tido)
         QStringLiteral("El tipo de documento %1 no tiene numeración de documentos.").arg(tido));
 }
 
-// The consult hand-over field of a type: where the taken-number check leaves the id it found.
-QString *campoEntrega(int tido)
-{
-    switch (tido) {
-    case 11:
-        return fdmInv ? &fdmInv->id_entrada : nullptr;
-    case 12:
-        return fdmInv ? &fdmInv->id_salida : nullptr;
-    case 13:
-        return fdmInv ? &fdmInv->id_traslado : nullptr;
-    case 14:
-        return fdmInv ? &fdmInv->id_ajuste : nullptr;
-    case 15:
-        return fdmInv ? &fdmInv->id_ensamble : nullptr;
-    case 16:
-        return fdmInv ? &fdmInv->id_desensamble : nullptr;
-    case 17:
-        return fdmInv ? &fdmInv->id_reserva : nullptr;
-    case 18:
-        return fdmInv ? &fdmInv->id_orden : nullptr;
-    case 27:
-        return fdmInv ? &fdmInv->id_planprod : nullptr;
-    case 21:
-    case 31:
-        return fdmfact ? &fdmfact->id_documento : nullptr;
-    case 22:
-    case 32:
-        return fdmfact ? &fdmfact->id_remision : nullptr;
-    case 23:
-    case 34:
-        return fdmfact ? &fdmfact->id_pedido : nullptr;
-    case 24:
-    case 33:
-        return fdmfact ? &fdmfact->id_devolucion : nullptr;
-    case 25:
-    case 35:
-        return fdmfact ? &fdmfact->id_cotizacion : nullptr;
-    case 40:
-        return fdmfact ? &fdmfact->id_pendiente : nullptr;
-    case 48:
-        return fdmfact ? &fdmfact->id_credito : nullptr;
-    case 41:
-        return fdmcar ? &fdmcar->id_notadebito : nullptr;
-    case 42:
-        return fdmcar ? &fdmcar->id_notacredito : nullptr;
-    case 43:
-        return fdmcar ? &fdmcar->id_aplicacion : nullptr;
-    case 45:
-        return fdmcja ? &fdmcja->id_anticipo : nullptr;
-    case 55:
-        return fdmcja ? &fdmcja->id_anticipoprov : nullptr;
-    case 54:
-    case 62:
-        return fdmcja ? &fdmcja->id_egreso : nullptr;
-    case 61:
-        return fdmcja ? &fdmcja->id_recibo : nullptr;
-    case 65:
-        return fdmcja ? &fdmcja->id_reciprov : nullptr;
-    case 66:
-        return fdmcja ? &fdmcja->id_traslado : nullptr;
-    case 67:
-        return fdmcja ? &fdmcja->id_arqueo : nullptr;
-    case 51:
-        return fdmcxp ? &fdmcxp->id_notadebito : nullptr;
-    case 52:
-        return fdmcxp ? &fdmcxp->id_notacredito : nullptr;
-    case 53:
-        return fdmcxp ? &fdmcxp->id_aplicacion : nullptr;
-    case 56:
-        return fdmcxp ? &fdmcxp->id_ordenserv : nullptr;
-    case 158:
-        return fdmcxp ? &fdmcxp->id_creditocxp : nullptr;
-    case 132:
-    case 137:
-        return fdmimport ? &fdmimport->id_factpro : nullptr;
-    default:
-        return nullptr;
-    }
-}
-
 void limpieEntregas()
 {
     for (const auto &t : tipos)
-        if (QString *f = campoEntrega(t.tido))
+        if (QString *f = core::campo_entrega(t.tido))
             f->clear();
 }
 
@@ -276,7 +191,7 @@ Busqueda busqueNumero(Tfdm &m, const TipoDocumento &t, const QString &prefijo, c
     const bool existe = !m.CBorrar->isEmpty();
     const QString id = existe ? m.CBorrar->value(0, 0).toString() : QString();
     m.CBorrar->close();
-    if (QString *f = campoEntrega(t.tido))
+    if (QString *f = core::campo_entrega(t.tido))
         *f = id;
     return existe ? Busqueda::Tomado : Busqueda::Libre;
 }

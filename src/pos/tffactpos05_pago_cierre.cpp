@@ -10,6 +10,7 @@
 
 #include "accounting/posting.h"
 #include "accounting/tfdmfact.h"
+#include "core/key_prompts.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
 #include "platform/data/dberror.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "pos/cash_payment.h"
-#include "pos/tfclavepos.h"
 #include "pos/tffactpos05.h"
 #include "pos/tffactpos05_pago.h"
 #include "pos/till_devices.h"
@@ -285,10 +285,7 @@ void Tffactpos05::AdvGlowButton17Click()
     }
     if (!fdm->valide_acceso(QStringLiteral("FACTURACION"), 40)) {
         fprincipal->clave_cierre = fprincipal->clave_precio = fprincipal->clave_credito = false;
-        QPointer<Tfclavepos> clave = new Tfclavepos(this);
-        const int r = kelvaro::ui::Modal::exec(clave);
-        delete clave.data();
-        if (r != QDialog::Accepted)
+        if (!kelvaro::core::pedir_clave(kelvaro::core::Clave::Supervisor, this))
             return;
     }
     if (!Messages::confirm(

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/program.h"
+#include "app/assembly.h"
 #include "core/tfacceso.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
