@@ -94,7 +94,8 @@ CREATE TABLE AUTORIZACIONES (
 -- The company's own record of each user (working defaults); rights are in ACCESO_USUARIO. The rows live
 -- in USUARIO_DATOS and are read and written through the view USUARIO below: every user reads the rows
 -- (the login does), but a mail password only its own user and the administrators see, and the engine
--- cannot deny the reading of one column of a table.
+-- cannot deny the reading of one column of a table. A column added to the users goes into the table, the
+-- view and the view's triggers (USUARIO_BI, USUARIO_BU).
 CREATE TABLE USUARIO_DATOS (
   USER_COD         VARCHAR(31) NOT NULL,
   USER_ANOCNT      INTEGER,
