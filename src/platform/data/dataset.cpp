@@ -99,6 +99,12 @@ void Dataset::setKeyFields(const QStringList &fields)
     m_keys = upper(fields);
 }
 
+void Dataset::setRowCondition(const QString &condition, const QString &refusal)
+{
+    m_rowCondition = condition;
+    m_conditionRefusal = refusal;
+}
+
 void Dataset::setReadOnlyFields(const QStringList &fields)
 {
     m_readOnly = upper(fields);
@@ -737,6 +743,8 @@ bool Dataset::applyRow(Transaction &tx, const Target &t, const Row &row, DbError
     } else {
         for (int c : t.keyFields)
             match(c);
+        if (!m_rowCondition.isEmpty())
+            where << QLatin1Char('(') + m_rowCondition + QLatin1Char(')');
         // What comes back tells whether the row was found: a constant, null when nothing matched. It
         // costs nothing more than the statement, where asking the engine how many rows the statement
         // touched is another call (a round trip through a server). A statement that matches several rows
@@ -794,14 +802,33 @@ bool Dataset::applyRow(Transaction &tx, const Target &t, const Row &row, DbError
                 stored->append({omitted[i], s->value(i + 1)});
         return true;
     }
-    *failure = DbError::fromMessage(
-        QStringLiteral("Otro usuario modificó o borró este registro de la tabla %1 después de leerlo; no se "
-                       "grabó el cambio. Vuelva a consultarlo.")
-            .arg(t.table),
-        DbError::Kind::Changed);
+    if (!m_rowCondition.isEmpty() && outsideCondition(tx, t, row))
+        *failure = DbError::fromMessage(m_conditionRefusal, DbError::Kind::Refused);
+    else
+        *failure = DbError::fromMessage(
+            QStringLiteral("Otro usuario modificó o borró este registro de la tabla %1 después de leerlo; no "
+                           "se grabó el cambio. Vuelva a consultarlo.")
+                .arg(t.table),
+            DbError::Kind::Changed);
     failure->statement = sql;
     failure->connection = m_connection->name();
     return false;
+}
+
+bool Dataset::outsideCondition(Transaction &tx, const Target &t, const Row &row) const
+{
+    QVariantMap params;
+    QStringList where;
+    for (int c : t.keyFields) {
+        where << QStringLiteral("%1 = :k%2").arg(t.sourceOf[c]).arg(c);
+        params.insert(QStringLiteral("k%1").arg(c), row.original[c]);
+    }
+    bool ok = false;
+    const QVariant n =
+        m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND NOT (%3)")
+                                 .arg(t.table, where.join(QStringLiteral(" AND ")), m_rowCondition),
+                             params, &ok, &tx);
+    return ok && n.toInt() > 0;
 }
 
 void Dataset::describe(const Target &t, const Row &row, int index, DbError &e) const
