@@ -42,6 +42,7 @@
 #include "platform/types/clock.h"
 #include "platform/ui/messages.h"
 #include "pos/tffactpos05.h"
+#include "till_context.h"
 
 namespace data = kelvaro::data;
 
@@ -172,20 +173,7 @@ struct Till
         openAs(*fdm->Kelvaro, path);
         openAs(twin, twinPath);
         replay = std::make_unique<Replay>(twin);
-        fdm->cargue_configuracion();
-        fdm->usuario = QStringLiteral("ADMIN");
-        fdm->nombre_usuario = QStringLiteral("ADMINISTRADOR");
-        fprincipal->punto_venta = QStringLiteral("1");
-        fprincipal->caja = QStringLiteral("1");
-        fprincipal->bodega = QStringLiteral("01");
-        fprincipal->prefijo = QStringLiteral("FV");
-        fprincipal->lista_precios = QStringLiteral("1");
-        fprincipal->fecha_trabajo = QStringLiteral("2026/06/15");
-        fprincipal->vendedor = 1;
-        fprincipal->cliente_contado = QStringLiteral("222222222222");
-        fprincipal->solo_codigos_barras = true;
-        fprincipal->imprimir_automatico = true;
-        fprincipal->puerto_cajon.clear();
+        setTillContext(1);
         // A day of sales must not close the window for the register's cash.
         fdm->Kelvaro->exec(QStringLiteral("UPDATE CAJAS SET CAJA_VRALERTA = 0, CAJA_VRBLOQUEO = 0"));
         twin.exec(QStringLiteral("UPDATE CAJAS SET CAJA_VRALERTA = 0, CAJA_VRBLOQUEO = 0"));

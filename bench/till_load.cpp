@@ -50,6 +50,7 @@
 #include "platform/types/clock.h"
 #include "platform/ui/messages.h"
 #include "pos/tffactpos05.h"
+#include "till_context.h"
 
 using kelvaro::Money;
 namespace data = kelvaro::data;
@@ -133,20 +134,7 @@ int runTill(const Options &o)
     fdm->Kelvaro->setPassword(qEnvironmentVariable("ISC_PASSWORD"));
     if (!fdm->Kelvaro->open())
         return 3;
-    fdm->cargue_configuracion();
-    fdm->usuario = QStringLiteral("ADMIN");
-    fdm->nombre_usuario = QStringLiteral("ADMINISTRADOR");
-    fprincipal->punto_venta = QString::number(o.till);
-    fprincipal->caja = QString::number(o.till);
-    fprincipal->bodega = QStringLiteral("01");
-    fprincipal->prefijo = QStringLiteral("FV");
-    fprincipal->lista_precios = QStringLiteral("1");
-    fprincipal->fecha_trabajo = QStringLiteral("2026/06/15");
-    fprincipal->vendedor = 1;
-    fprincipal->cliente_contado = QStringLiteral("222222222222");
-    fprincipal->solo_codigos_barras = true;
-    fprincipal->imprimir_automatico = true;
-    fprincipal->puerto_cajon.clear();
+    setTillContext(o.till);
     // The invoice goes to the till's printer, which here writes it to a PDF file.
     const QString pdfs = QFileInfo(o.output).absolutePath() + QStringLiteral("/pdf_%1").arg(o.till);
     QDir().mkpath(pdfs);
