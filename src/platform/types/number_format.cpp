@@ -67,4 +67,59 @@ QString NumberFormat::currency(Money value, int decimals) const
     return (negative ? QStringLiteral("-") : QString()) + currencyPrefix + n + currencySuffix;
 }
 
+std::optional<Money> NumberFormat::read(const QString &input, QString *why) const
+{
+    const auto refuse = [why](const QString &reason) -> std::optional<Money> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
+    const QString example = number(Money::fromRaw(12345000), 2);
+    QString text = input.trimmed();
+    QString sign;
+    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
+        sign = text.left(1);
+        text.remove(0, 1);
+    }
+    // A group separator that is a blank of some kind is typed as an ordinary blank.
+    const bool blankGroups = groupSeparator.isSpace();
+    const auto isGroup = [&](QChar c) { return c == groupSeparator || (blankGroups && c.isSpace()); };
+    QString whole, fraction;
+    bool decimal = false;
+    int lastGroup = -1; // position in `whole` of the digit after the last group separator
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            (decimal ? fraction : whole) += c;
+        } else if (c == decimalPoint && !decimal) {
+            decimal = true;
+        } else if (isGroup(c) && !decimal) {
+            // Each group separator closes a group of exactly three digits, the first of one to three.
+            const int since = int(whole.size()) - (lastGroup < 0 ? 0 : lastGroup);
+            if (lastGroup < 0 ? (since < 1 || since > 3) : since != 3)
+                return refuse(QStringLiteral("el separador «%1» solo separa miles; escriba el valor como "
+                                             "se muestra, por ejemplo %2")
+                                  .arg(c, example));
+            lastGroup = int(whole.size());
+        } else if (c == decimalPoint || isGroup(c) || c == QLatin1Char('.') || c == QLatin1Char(',')) {
+            return refuse(QStringLiteral("los decimales van después de «%1»; escriba el valor como se "
+                                         "muestra, por ejemplo %2")
+                              .arg(decimalPoint)
+                              .arg(example));
+        } else {
+            return refuse(QStringLiteral("no es un número"));
+        }
+    }
+    if (lastGroup >= 0 && whole.size() - lastGroup != 3)
+        return refuse(QStringLiteral("el separador «%1» solo separa miles; escriba el valor como se "
+                                     "muestra, por ejemplo %2")
+                          .arg(groupSeparator)
+                          .arg(example));
+    if (whole.isEmpty() && fraction.isEmpty())
+        return refuse(QStringLiteral("no es un número"));
+    const std::optional<Money> value = Money::parse(sign + whole + QLatin1Char('.') + fraction);
+    if (!value)
+        return refuse(QStringLiteral("es demasiado grande"));
+    return value;
+}
+
 } // namespace kelvaro
