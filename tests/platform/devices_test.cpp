@@ -482,6 +482,20 @@ TEST_F(ScaleOnPort, NothingOpensWithoutAPortOrAFrameLength)
     EXPECT_TRUE(failures.empty());
 }
 
+TEST_F(ScaleOnPort, SettingsThatCannotBeReadAreSaidOnceAndOpenNothing)
+{
+    ScaleSettings s = balanza();
+    s.factor = std::nan("");
+    s.polling = true;
+    for (int i = 0; i < 3; ++i)
+        scale.start(s, ini);
+    EXPECT_FALSE(scale.reading());
+    EXPECT_FALSE(scale.pollTimer()->isActive());
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("PTVT_BALFACTOR"))) << failures[0].toStdString();
+    EXPECT_TRUE(test::receive(*dev, 1, 300).isEmpty()) << "nothing is asked of the scale";
+}
+
 TEST_F(ScaleOnPort, APortThatCannotOpenIsSaidOnce)
 {
     writeIni(ini, dir.filePath(QStringLiteral("no-existe")));

@@ -186,6 +186,7 @@ TEST(NumberFormat, ReadsAmountsAsTheyAreShown)
         {"comma: the other convention", comma, QStringLiteral("1,234.56"), std::nullopt},
         {"comma: negative", comma, QStringLiteral("-0,25"), "-0.25"},
         {"comma: leading decimal separator", comma, QStringLiteral(",5"), "0.5"},
+        {"blank: a point separates nothing", blank, QStringLiteral("1.234,5"), std::nullopt},
         {"blank groups typed as blanks", blank, QStringLiteral("1 234,5"), "1234.5"},
         {"blank groups as shown", blank, QStringLiteral("1") + QChar(0x00a0) + QStringLiteral("234,5"),
          "1234.5"},

@@ -92,7 +92,7 @@ QStringList base64Forms(const QString &text)
     return out;
 }
 
-QRegularExpression secretsPattern(const QStringList &secrets)
+QRegularExpression compiledPattern(const QStringList &secrets)
 {
     QStringList plain = secrets;
     plain.removeAll(QString());
@@ -118,6 +118,19 @@ QRegularExpression secretsPattern(const QStringList &secrets)
     std::sort(alternatives.begin(), alternatives.end(),
               [](const QString &a, const QString &b) { return a.size() > b.size(); });
     return QRegularExpression(alternatives.join(QLatin1Char('|')));
+}
+
+// The pattern is long and compiled on its first use; a call masks several texts with the same secrets, so
+// the last one compiled is kept.
+const QRegularExpression &secretsPattern(const QStringList &secrets)
+{
+    thread_local QStringList lastSecrets;
+    thread_local QRegularExpression last;
+    if (secrets != lastSecrets || !last.isValid() || last.pattern().isEmpty()) {
+        lastSecrets = secrets;
+        last = compiledPattern(secrets);
+    }
+    return last;
 }
 
 } // namespace

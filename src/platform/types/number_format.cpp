@@ -75,6 +75,12 @@ std::optional<Money> NumberFormat::read(const QString &input, QString *why) cons
         return std::nullopt;
     };
     const QString example = number(Money::fromRaw(12345000), 2);
+    const auto refuseSeparator = [&](const QString &rule) {
+        return refuse(rule + QStringLiteral("; escriba el valor como se muestra, por ejemplo ") + example);
+    };
+    const auto misplacedGroup = [&](QChar c) {
+        return refuseSeparator(QStringLiteral("«%1» solo separa miles, de tres en tres cifras").arg(c));
+    };
     QString text = input.trimmed();
     QString sign;
     if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
@@ -88,32 +94,30 @@ std::optional<Money> NumberFormat::read(const QString &input, QString *why) cons
     bool decimal = false;
     int lastGroup = -1; // position in `whole` of the digit after the last group separator
     for (const QChar c : text) {
+        const bool separator =
+            c == decimalPoint || isGroup(c) || c == QLatin1Char('.') || c == QLatin1Char(',');
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             (decimal ? fraction : whole) += c;
-        } else if (c == decimalPoint && !decimal) {
+        } else if (decimal && separator) {
+            return refuseSeparator(
+                QStringLiteral("después de «%1» solo van los decimales").arg(decimalPoint));
+        } else if (c == decimalPoint) {
             decimal = true;
-        } else if (isGroup(c) && !decimal) {
+        } else if (isGroup(c)) {
             // Each group separator closes a group of exactly three digits, the first of one to three.
             const int since = int(whole.size()) - (lastGroup < 0 ? 0 : lastGroup);
             if (lastGroup < 0 ? (since < 1 || since > 3) : since != 3)
-                return refuse(QStringLiteral("el separador «%1» solo separa miles; escriba el valor como "
-                                             "se muestra, por ejemplo %2")
-                                  .arg(c, example));
+                return misplacedGroup(c);
             lastGroup = int(whole.size());
-        } else if (c == decimalPoint || isGroup(c) || c == QLatin1Char('.') || c == QLatin1Char(',')) {
-            return refuse(QStringLiteral("los decimales van después de «%1»; escriba el valor como se "
-                                         "muestra, por ejemplo %2")
-                              .arg(decimalPoint)
-                              .arg(example));
+        } else if (separator) {
+            return refuseSeparator(
+                QStringLiteral("«%1» no separa nada en los valores de este equipo").arg(c));
         } else {
             return refuse(QStringLiteral("no es un número"));
         }
     }
     if (lastGroup >= 0 && whole.size() - lastGroup != 3)
-        return refuse(QStringLiteral("el separador «%1» solo separa miles; escriba el valor como se "
-                                     "muestra, por ejemplo %2")
-                          .arg(groupSeparator)
-                          .arg(example));
+        return misplacedGroup(groupSeparator);
     if (whole.isEmpty() && fraction.isEmpty())
         return refuse(QStringLiteral("no es un número"));
     const std::optional<Money> value = Money::parse(sign + whole + QLatin1Char('.') + fraction);
