@@ -86,6 +86,8 @@ TEST(Money, EveryOperationThatWouldWrapIsRefused)
         {"double too large", [] { return Money::fromDouble(1e20); }},
         {"double not a number", [] { return Money::fromDouble(std::nan("")); }},
         {"double infinite", [] { return Money::fromDouble(-std::numeric_limits<double>::infinity()); }},
+        {"a wide decimal column's value",
+         [] { return Money::fromVariant(kelvaro::data::fromScaled(INT64_MAX, 2)); }},
         {"rounding a product", [&] { return kelvaro::roundHalfEven(kelvaro::percentOf(big, big), 0); }},
         {"keeping a product", [&] { return kelvaro::stored(kelvaro::scaled(big, many, Money::fromInt(1))); }},
     };

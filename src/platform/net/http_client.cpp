@@ -160,10 +160,15 @@ QString HttpClient::addressProblem(const QString &address, const QString &settin
     if (address.trimmed().isEmpty())
         return QStringLiteral("Falta la dirección del servicio web: configure %1.").arg(where);
     const QUrl url(address.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+    // What cannot be read as an address is not repeated: it may hold anything, a password included.
+    if (!url.isValid())
+        return QStringLiteral("La dirección configurada no es una dirección web válida: el programa solo se "
+                              "comunica con los servicios web por https. Corrija %1.")
+            .arg(where);
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
         return QStringLiteral("La dirección %1 no es segura: el programa solo se comunica con los servicios "
                               "web por https. Corrija %2.")
-            .arg(url.isValid() ? shown(url) : address.trimmed().left(80), where);
+            .arg(shown(url), where);
     if (url.host().isEmpty())
         return QStringLiteral("La dirección %1 no nombra un servidor. Corrija %2.").arg(shown(url), where);
     return {};

@@ -1,5 +1,6 @@
 #include "platform/types/money.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace kelvaro {
@@ -85,8 +86,16 @@ Money Money::fromVariant(const QVariant &v)
     case QMetaType::Double:
     case QMetaType::Float:
         return fromDouble(v.toDouble());
-    default:
-        return parse(v.toString()).value_or(Money());
+    default: {
+        const QString text = v.toString();
+        if (const auto m = parse(text))
+            return *m;
+        // A number too large for an amount (a wide decimal column comes as text) is no zero.
+        static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[0-9]+(\\.[0-9]*)?\\s*$"));
+        if (number.match(text).hasMatch())
+            throw MoneyOverflow();
+        return {};
+    }
     }
 }
 

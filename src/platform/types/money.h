@@ -31,6 +31,7 @@ public:
     // rounded by the storage rule. None for what is not a number or does not fit.
     static std::optional<Money> parse(const QString &text);
     // Reads a database value: amounts arrive as Money, wider decimals as exact text, integers as ints.
+    // Null and text that is no number read as 0; a number that does not fit throws MoneyOverflow.
     static Money fromVariant(const QVariant &v);
     // Only for values that were floating point to begin with (rates, quantities given as doubles). Not a
     // number, infinite or too large: MoneyOverflow.
