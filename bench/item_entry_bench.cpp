@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "app/assembly.h"
+#include "bench_environment.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
 #include "platform/data/statement.h"
@@ -154,6 +155,24 @@ private:
     std::map<const void *, std::unique_ptr<data::Transaction>> m_open;
 };
 
+// Adds the statements and transactions of a trace to the counts; with KELVARO_BENCH_TRACE set, prints the
+// trace of a chosen item or close, each line after the given prefix.
+void tally(const std::vector<data::TraceEvent> &events, size_t &statements, size_t &transactions,
+           const char *printAs)
+{
+    const bool print = printAs && qEnvironmentVariableIsSet("KELVARO_BENCH_TRACE");
+    for (const auto &e : events) {
+        statements += e.kind == data::TraceEvent::Kind::Run;
+        transactions += e.kind == data::TraceEvent::Kind::Begin;
+        if (print)
+            std::fprintf(stderr, "%s%s %s\n", printAs,
+                         e.kind == data::TraceEvent::Kind::Begin ? (e.readOnly ? "BEGIN READ" : "BEGIN")
+                         : e.kind == data::TraceEvent::Kind::End ? (e.committed ? "COMMIT" : "ROLLBACK")
+                                                                 : "  ",
+                         qPrintable(e.sql.simplified().left(160)));
+    }
+}
+
 struct Till
 {
     QObject owner;
@@ -225,16 +244,7 @@ struct Till
         key(window->Recibido, Qt::Key_F2);
         closes.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        for (const auto &e : events) {
-            closeStatements += e.kind == data::TraceEvent::Kind::Run;
-            closeTransactions += e.kind == data::TraceEvent::Kind::Begin;
-            if (tickets == 0 && qEnvironmentVariableIsSet("KELVARO_BENCH_TRACE"))
-                std::fprintf(stderr, "close: %s %s\n",
-                             e.kind == data::TraceEvent::Kind::Begin ? (e.readOnly ? "BEGIN READ" : "BEGIN")
-                             : e.kind == data::TraceEvent::Kind::End ? (e.committed ? "COMMIT" : "ROLLBACK")
-                                                                     : "  ",
-                             qPrintable(e.sql.simplified().left(140)));
-        }
+        tally(events, closeStatements, closeTransactions, tickets == 0 ? "close: " : nullptr);
         kelvaro::ui::Messages::clearShown();
         data::setTracer([this](const data::TraceEvent &e) { trace.push_back(e); });
         ++tickets;
@@ -274,16 +284,7 @@ void BM_RingUpItemsAtTheTill(benchmark::State &state)
         const double b =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         data::setTracer([](const data::TraceEvent &e) { till.trace.push_back(e); });
-        for (const auto &e : events) {
-            statements += e.kind == data::TraceEvent::Kind::Run;
-            transactions += e.kind == data::TraceEvent::Kind::Begin;
-            if (i == 10 && qEnvironmentVariableIsSet("KELVARO_BENCH_TRACE"))
-                std::fprintf(stderr, "%s %s\n",
-                             e.kind == data::TraceEvent::Kind::Begin ? (e.readOnly ? "BEGIN READ" : "BEGIN")
-                             : e.kind == data::TraceEvent::Kind::End ? (e.committed ? "COMMIT" : "ROLLBACK")
-                                                                     : "  ",
-                             qPrintable(e.sql.simplified().left(160)));
-        }
+        tally(events, statements, transactions, i == 10 ? "" : nullptr);
         window.push_back(w);
         bare.push_back(b);
         const int bucket = std::clamp((line - 1) / 50, 0, 3);
@@ -323,10 +324,7 @@ void BM_RingUpItemsAtTheTill(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The program's settings of this run only, never the machine's.
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+    const BenchEnvironment environment;
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     const int items = qEnvironmentVariableIntValue("KELVARO_BENCH_ITEMS") > 0

@@ -2,7 +2,9 @@
 // leaves the password field (the program checks the password against its stored hash), the single company
 // opens, "F2:Ingresar" stores the working context, and the main window opens the sale window half a second
 // later on its own timer. Timed from leaving the password field to the sale window shown, the timer
-// included. Each login starts from a fresh copy of the demo databases.
+// included. Each login starts from a fresh copy of the demo databases. Reported with the statements and
+// transactions of a login; KELVARO_BENCH_TRACE=1 prints the statements of the first login with the moment
+// each ran.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,12 +14,15 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <vector>
 
 #include "app/assembly.h"
+#include "bench_environment.h"
 #include "core/tfacceso.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
+#include "platform/data/trace.h"
 #include "platform/settings/appsettings.h"
 #include "platform/types/clock.h"
 #include "platform/ui/messages.h"
@@ -46,7 +51,8 @@ double percentile(std::vector<double> v, int p)
 void BM_LoginToReadyTill(benchmark::State &state)
 {
     kelvaro::registerCommands();
-    std::vector<double> times;
+    std::vector<double> times, checks;
+    size_t statements = 0, transactions = 0;
     bool all = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -65,7 +71,8 @@ void BM_LoginToReadyTill(benchmark::State &state)
         QObject owner;
         kelvaro::createModules(&owner);
         QElapsedTimer clock;
-        kelvaro::ui::Modal::answer([&clock](QDialog *d) {
+        double checkedMs = 0;
+        kelvaro::ui::Modal::answer([&clock, &checkedMs](QDialog *d) {
             auto *a = qobject_cast<Tfacceso *>(d);
             if (!a)
                 return int(QDialog::Rejected);
@@ -73,23 +80,45 @@ void BM_LoginToReadyTill(benchmark::State &state)
             a->TClave->setText(QStringLiteral("demo-clave"));
             clock.start();
             a->TClaveExit();
+            checkedMs = double(clock.nsecsElapsed()) / 1e6;
             if (a->BitBtn1->isEnabled())
                 a->BitBtn1Click();
             return a->result();
         });
         state.ResumeTiming();
 
-        fprincipal->FormActivate();
+        size_t runs = 0, begun = 0;
+        const bool print = times.empty() && qEnvironmentVariableIsSet("KELVARO_BENCH_TRACE");
+        kelvaro::data::setTracer([&](const kelvaro::data::TraceEvent &e) {
+            runs += e.kind == kelvaro::data::TraceEvent::Kind::Run;
+            begun += e.kind == kelvaro::data::TraceEvent::Kind::Begin;
+            if (print && e.kind == kelvaro::data::TraceEvent::Kind::Run)
+                std::fprintf(stderr, "%8.1f ms  %s\n",
+                             clock.isValid() ? double(clock.nsecsElapsed()) / 1e6 : 0.0,
+                             qPrintable(e.sql.simplified().left(120)));
+        });
+        // As the program starts: the main window's first showing asks for the login.
+        fprincipal->show();
         Tffactpos05 *till = nullptr;
-        while (clock.isValid() && clock.elapsed() < 10000 && !(till && till->isVisible())) {
+        QElapsedTimer limit;
+        limit.start();
+        while (limit.elapsed() < 15000 && !(till && till->isVisible())) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
             till = fprincipal->findChild<Tffactpos05 *>();
         }
         const double ms = clock.isValid() ? double(clock.nsecsElapsed()) / 1e6 : 0;
+        kelvaro::data::setTracer(nullptr);
 
         state.PauseTiming();
-        all = all && till && till->isVisible();
+        if (!(till && till->isVisible())) {
+            all = false;
+            for (const QString &t : kelvaro::ui::Messages::shownTexts())
+                std::fprintf(stderr, "shown: %s\n", qPrintable(t));
+        }
         times.push_back(ms);
+        checks.push_back(checkedMs);
+        statements += runs;
+        transactions += begun;
         kelvaro::ui::Modal::clear();
         kelvaro::ui::Messages::clearShown();
         kelvaro::destroyModules();
@@ -99,16 +128,16 @@ void BM_LoginToReadyTill(benchmark::State &state)
         state.SkipWithError("the till did not open");
     state.counters["login_to_till_median_ms"] = percentile(times, 50);
     state.counters["login_to_till_max_ms"] = *std::max_element(times.begin(), times.end());
+    state.counters["password_check_median_ms"] = percentile(checks, 50);
+    state.counters["statements_per_login"] = double(statements) / double(times.size());
+    state.counters["transactions_per_login"] = double(transactions) / double(times.size());
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The program's settings of this run only, never the machine's.
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+    const BenchEnvironment environment;
     QApplication app(argc, argv);
     kelvaro::Clock::set(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
     kelvaro::ui::Messages::startScripted();

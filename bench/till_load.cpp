@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "app/assembly.h"
+#include "bench_environment.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
 #include "platform/data/connection.h"
@@ -479,10 +480,7 @@ bool runLoad(const Options &o, const Server &server, const QString &source, bool
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The program's settings of this run only, never the machine's.
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+    const BenchEnvironment environment;
     QApplication app(argc, argv);
     const Options o = parse(QCoreApplication::arguments());
     if (o.till > 0)

@@ -365,7 +365,8 @@ void Tfacceso::abrir_compania_existencias(const QString &valor)
                           QStringLiteral(" de la consulta de existencias."));
         return;
     }
-    kelvaro::core::openAsCheckedUser(*articlesModule->stockCompany(), ubicacion, m_verificado, TClave->text());
+    kelvaro::core::openAsCheckedUser(*articlesModule->stockCompany(), ubicacion, m_verificado,
+                                     TClave->text());
 }
 
 void Tfacceso::llenar_puntos()

@@ -776,18 +776,21 @@ bool Dataset::applyRow(Transaction &tx, const Target &t, const Row &row, DbError
         }
         sql += returning;
     }
+    // A refusal of ours names the statement and the connection, as the engine's errors do.
+    const auto refuse = [&](const QString &message, DbError::Kind kind) {
+        *failure = DbError::fromMessage(message, kind);
+        failure->statement = sql;
+        failure->connection = m_connection->name();
+        return false;
+    };
     const auto s = m_connection->prepared(sql, tx);
     if (!s->isPrepared() || !s->execute(tx, params)) {
         *failure = s->error();
-        if (row.status != RowStatus::Inserted && failure->has(isc_sing_select_err)) {
-            *failure = DbError::fromMessage(
-                QStringLiteral("No se grabó nada: el cambio de un registro de la tabla %1 tocaría varios "
-                               "registros; revise las columnas llave.")
-                    .arg(t.table),
-                DbError::Kind::Refused);
-            failure->statement = sql;
-            failure->connection = m_connection->name();
-        }
+        if (row.status != RowStatus::Inserted && failure->has(isc_sing_select_err))
+            return refuse(QStringLiteral("No se grabó nada: el cambio de un registro de la tabla %1 tocaría "
+                                         "varios registros; revise las columnas llave.")
+                              .arg(t.table),
+                          DbError::Kind::Refused);
         return false;
     }
     if (row.status == RowStatus::Inserted) {
@@ -803,16 +806,12 @@ bool Dataset::applyRow(Transaction &tx, const Target &t, const Row &row, DbError
         return true;
     }
     if (!m_rowCondition.isEmpty() && outsideCondition(tx, t, row))
-        *failure = DbError::fromMessage(m_conditionRefusal, DbError::Kind::Refused);
-    else
-        *failure = DbError::fromMessage(
-            QStringLiteral("Otro usuario modificó o borró este registro de la tabla %1 después de leerlo; no "
-                           "se grabó el cambio. Vuelva a consultarlo.")
-                .arg(t.table),
-            DbError::Kind::Changed);
-    failure->statement = sql;
-    failure->connection = m_connection->name();
-    return false;
+        return refuse(m_conditionRefusal, DbError::Kind::Refused);
+    return refuse(
+        QStringLiteral("Otro usuario modificó o borró este registro de la tabla %1 después de leerlo; "
+                       "no se grabó el cambio. Vuelva a consultarlo.")
+            .arg(t.table),
+        DbError::Kind::Changed);
 }
 
 bool Dataset::outsideCondition(Transaction &tx, const Target &t, const Row &row) const

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <chrono>
 #include <ibase.h>
@@ -215,23 +216,6 @@ void Transaction::abandon()
 
 namespace {
 
-// Marks the connection as running a unit for as long as the body runs.
-class UnitScope
-{
-public:
-    UnitScope(Transaction *&slot, Transaction *tx)
-        : m_slot(slot)
-    {
-        m_slot = tx;
-    }
-    ~UnitScope() { m_slot = nullptr; }
-    UnitScope(const UnitScope &) = delete;
-    UnitScope &operator=(const UnitScope &) = delete;
-
-private:
-    Transaction *&m_slot;
-};
-
 DbError nestedUnit(const Connection &connection)
 {
     DbError e = DbError::fromMessage(
@@ -275,7 +259,8 @@ bool runUnit(Connection &connection, const std::function<bool(Transaction &)> &b
         }
         bool ran;
         {
-            UnitScope scope(connection.m_unit, &tx);
+            // The connection runs this unit for as long as the body runs.
+            const QScopedValueRollback<Transaction *> scope(connection.m_unit, &tx);
             ran = body(tx);
         }
         const bool stored = ran && tx.commit();
