@@ -128,7 +128,8 @@ void BM_LoginToReadyTill(benchmark::State &state)
         state.SkipWithError("the till did not open");
     state.counters["login_to_till_median_ms"] = percentile(times, 50);
     state.counters["login_to_till_max_ms"] = *std::max_element(times.begin(), times.end());
-    state.counters["password_check_median_ms"] = percentile(checks, 50);
+    // Leaving the password field checks it and, the user having one company, opens that company.
+    state.counters["password_and_company_median_ms"] = percentile(checks, 50);
     state.counters["statements_per_login"] = double(statements) / double(times.size());
     state.counters["transactions_per_login"] = double(transactions) / double(times.size());
 }
