@@ -295,6 +295,47 @@ TEST_F(ItemEntry, ReturnsTakeBackTheNewestSaleLine)
     EXPECT_EQ(lineas(w).size(), 4u);
 }
 
+// With the decree-2799 discount on at the point, the VAT of the decree's articles comes off the total as
+// lines are sold and returned; a ticket taken up again counts its stored lines, and a new one starts from
+// nothing.
+TEST_F(ItemEntry, TheDecreeVatFollowsTheLines)
+{
+    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
+            QStringLiteral("DESCONTAR IVA DE PRODUCTOS DECRETO 2799"), QStringLiteral("SI"));
+    sql(QStringLiteral("UPDATE PUNTO_VENTA SET PTVT_DEC2799 = 'S' WHERE PTVT_ID = 1"));
+    sql(QStringLiteral("UPDATE ARTICULO SET ARTI_DEC2799 = 'S' WHERE ARTI_COD = 'T1'"));
+    const auto guardado = [this](Tffactpos05 *w) {
+        return std::make_pair(totalGuardado(w),
+                              Money::fromVariant(valor(
+                                  QStringLiteral("SELECT FACT_DEC2799 FROM FACTURAS_POS WHERE FACT_ID = %1")
+                                      .arg(w->ticket->id()))));
+    };
+    Tffactpos05 *w = ventanaAbierta();
+    ASSERT_NE(w, nullptr);
+    entre(w, QStringLiteral("T1"));
+    EXPECT_EQ(guardado(w), std::make_pair(m("10000"), m("1900")));
+    entre(w, QStringLiteral("T2"));
+    entre(w, QStringLiteral("T1"));
+    EXPECT_EQ(guardado(w), std::make_pair(m("25950"), m("3800")));
+    modoDevolucion(w);
+    entre(w, QStringLiteral("T1"));
+    EXPECT_EQ(guardado(w), std::make_pair(m("15950"), m("1900")));
+
+    // The login hands the point's open ticket to the next sale window.
+    fprincipal->factura_pendiente = QString::number(w->ticket->id());
+    w = ventanaAbierta();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(lineas(w).size(), 4u) << "the stored ticket is taken up again";
+    entre(w, QStringLiteral("T2"));
+    EXPECT_EQ(guardado(w), std::make_pair(m("21900"), m("1900")));
+
+    // The next ticket of the same window starts from nothing.
+    ASSERT_TRUE(w->otra_factura());
+    entre(w, QStringLiteral("T1"));
+    EXPECT_EQ(guardado(w), std::make_pair(m("10000"), m("1900")));
+    EXPECT_TRUE(ui::Messages::takeShownTexts().isEmpty());
+}
+
 TEST_F(ItemEntry, ReturnOfAScaleLabelNotSoldNeedsTheSetting)
 {
     setting(QStringLiteral("FACTURACION"), QStringLiteral("POS"),
