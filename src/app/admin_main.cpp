@@ -168,6 +168,11 @@ int serverUser(const QStringList &args)
 
 int main(int argc, char **argv)
 {
+    // The client library ends after every connection of the command, before the process exits.
+    struct EndClientLibrary
+    {
+        ~EndClientLibrary() { data::endClientLibrary(); }
+    } endLibrary;
     QCoreApplication app(argc, argv);
     app.setOrganizationName(settings::organization());
     app.setApplicationName(settings::application());
