@@ -11,9 +11,14 @@ app=${KELVARO_DIR:-$HOME/kelvaro}
 mkdir -p "$app"
 app=$(cd "$app" && pwd)
 "$build/kelvaro-admin" directorio "$app"
-if [ ! -f "$app/datos/general.fdb" ]; then
-  KELVARO_ADMIN_TOOL="$build/kelvaro-admin" "$top/db/create.sh" --app "$app" --company DEMO --demo
-fi
+# The demo: company DEMO (point of sale 1, a scanner till) and company DEMO2 (point of sale 2, the quantity
+# panel), each made once.
+for company in DEMO DEMO2; do
+  if [ ! -f "$app/datos/$company/kelvaro.fdb" ]; then
+    KELVARO_ADMIN_TOOL="$build/kelvaro-admin" "$top/db/create.sh" --app "$app" --company "$company" --demo
+    "$build/kelvaro-admin" permisos --general "$app/datos/general.fdb" --usuario ADMIN
+  fi
+done
 # The database locations offered at the login: the application folder itself (embedded engine).
 [ -f "$app/SERVIDORES.cfg" ] || printf '%s\n' "$app" > "$app/SERVIDORES.cfg"
 
