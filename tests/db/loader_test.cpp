@@ -48,7 +48,13 @@ protected:
         p.start(QStringLiteral("bash"),
                 {path(QStringLiteral("db/create.sh")), QStringLiteral("--app"), app(),
                  QStringLiteral("--company"), QStringLiteral("ROTA"), QStringLiteral("--no-sync")});
-        p.waitForFinished(120000);
+        // A loader that hangs is a failure, never an exit code read off a process still running.
+        if (!p.waitForFinished(300000)) {
+            p.kill();
+            p.waitForFinished(30000);
+            ADD_FAILURE() << "the loader did not finish in time";
+            return -1;
+        }
         *out = QString::fromUtf8(p.readAllStandardOutput());
         *err = QString::fromUtf8(p.readAllStandardError());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
