@@ -215,8 +215,8 @@ void Tffactpos05::secuencia_cierre(int vendedor, const Cierre &cierre)
 
     GroupBox4->hide();
     GroupBox2->show();
-    for (QPushButton *b : {SpeedButton7, SpeedButton1, AdvGlowButton17, AdvGlowButton18, SBSalir})
-        b->setEnabled(true);
+    habilite_teclas_pago(false);
+    SBSalir->setEnabled(true);
     foco_entrada(true);
 
     paso("bloqueo");
@@ -316,8 +316,8 @@ void Tffactpos05::AdvGlowButton17Click()
     GroupBox3->hide();
     GroupBox4->hide();
     GroupBox2->show();
-    for (QPushButton *b : {SpeedButton7, SpeedButton1, AdvGlowButton17, AdvGlowButton18, SBSalir})
-        b->setEnabled(true);
+    habilite_teclas_pago(false);
+    SBSalir->setEnabled(true);
     grabando = false;
     foco_entrada(true);
 }
