@@ -1,4 +1,4 @@
-#include "core/program.h"
+#include "app/assembly.h"
 #include "platform/data/connection.h"
 #include "platform/process/termination.h"
 

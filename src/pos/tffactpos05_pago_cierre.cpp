@@ -11,6 +11,7 @@
 
 #include "accounting/posting.h"
 #include "accounting/tfdmfact.h"
+#include "core/key_prompts.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
 #include "platform/data/dberror.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "pos/cash_payment.h"
-#include "pos/tfclavepos.h"
 #include "pos/tffactpos05.h"
 #include "pos/tffactpos05_pago.h"
 #include "pos/till_devices.h"
@@ -38,7 +38,14 @@ void Tffactpos05::SBGrabarClick()
     if (!SBGrabar->isEnabled() || grabando)
         return;
     grabando = true;
-    const auto tecleado = till::typedAmount(Recibido->text());
+    QString porque;
+    const auto tecleado = formato_montos.read(Recibido->text(), &porque);
+    if (!tecleado && !Recibido->text().trimmed().isEmpty()) {
+        Messages::warning(QStringLiteral("El valor recibido «%1» no es válido: %2.")
+                              .arg(Recibido->text().trimmed(), porque));
+        grabando = false;
+        return;
+    }
     const Money tasa = Money::fromDouble(fprincipal->tasa_cambio);
     const Money recibido = !tecleado           ? Money()
                            : moneda_extranjera ? till::toLocal(*tecleado, tasa)
@@ -77,8 +84,10 @@ void Tffactpos05::SBGrabarClick()
     const int vendedor = CFactura->integer(QStringLiteral("VEND_COD"));
     const Cierre cierre = cierre_en_unidad();
     if (cierre.factura == 0) {
-        // Nothing was stored (the handler told why): the panel stays for another F2.
+        // Nothing was stored (the handler told why): the panel stays for another F2, unless another till
+        // closed the ticket meanwhile.
         grabando = false;
+        siga_si_cerrada_en_otra_caja();
         return;
     }
     secuencia_cierre(vendedor, cierre);
@@ -288,10 +297,7 @@ void Tffactpos05::AdvGlowButton17Click()
     }
     if (!fdm->valide_acceso(QStringLiteral("FACTURACION"), 40)) {
         fprincipal->clave_cierre = fprincipal->clave_precio = fprincipal->clave_credito = false;
-        QPointer<Tfclavepos> clave = new Tfclavepos(this);
-        const int r = kelvaro::ui::Modal::exec(clave);
-        delete clave.data();
-        if (r != QDialog::Accepted)
+        if (!kelvaro::core::pedir_clave(kelvaro::core::Clave::Supervisor, this))
             return;
     }
     if (!Messages::confirm(
@@ -304,20 +310,20 @@ void Tffactpos05::AdvGlowButton17Click()
             ds->cancel();
         ds->cancelUpdates();
     }
-    // The database removes the lines and payment lines with the ticket.
-    if (id != 0)
-        fdm->Kelvaro->exec(QStringLiteral("DELETE FROM FACTURAS_POS WHERE FACT_ID = :id"),
-                           {{QStringLiteral("id"), id}});
-    if (!nueva_factura()) {
+    // The database removes the lines and payment lines with the ticket. Only an open ticket goes: one
+    // another till closed meanwhile is an invoice now, and stays.
+    const QVariantMap ticket_id{{QStringLiteral("id"), id}};
+    if (id != 0 &&
+        fdm->Kelvaro
+            ->scalar(QStringLiteral("DELETE FROM FACTURAS_POS WHERE FACT_ID = :id AND FACT_TRANSMIT = 'S' "
+                                    "RETURNING FACT_ID"),
+                     ticket_id)
+            .isNull() &&
+        fdm->Kelvaro
+                ->scalar(QStringLiteral("SELECT FACT_TRANSMIT FROM FACTURAS_POS WHERE FACT_ID = :id"),
+                         ticket_id)
+                .toString() == QLatin1String("N"))
+        Messages::warning(QStringLiteral("La factura ya fue cerrada en otra caja; no se reversó."));
+    if (!otra_factura())
         cierre_ventana();
-        return;
-    }
-    CFactura->setValue(QStringLiteral("VEND_COD"), fprincipal->vendedor);
-    GroupBox3->hide();
-    GroupBox4->hide();
-    GroupBox2->show();
-    habilite_teclas_pago(false);
-    SBSalir->setEnabled(true);
-    grabando = false;
-    foco_entrada(true);
 }
