@@ -69,8 +69,10 @@ bool installStamp(const QString &folder)
     QFile stamp(QStringLiteral(":/kelvaro/anulado.bmp"));
     QFile out(target);
     if (!stamp.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
-        !out.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || out.write(stamp.readAll()) != stamp.size()) {
-        std::fprintf(stderr, "no se pudo escribir %s: %s\n", qPrintable(target), qPrintable(out.errorString()));
+        !out.setPermissions(QFile::ReadOwner | QFile::WriteOwner) ||
+        out.write(stamp.readAll()) != stamp.size()) {
+        std::fprintf(stderr, "no se pudo escribir %s: %s\n", qPrintable(target),
+                     qPrintable(out.errorString()));
         out.remove();
         return false;
     }

@@ -389,8 +389,8 @@ void Tffactpos05::ajuste_columnas()
         int ancho;
     };
     static const Columna columnas[] = {
-        {"FADE_CODBAR", "Artículo", -1, false, 130},     {"FADE_CANT", "Cantidad", 2, false, 80},
-        {"FADE_DESC", "Descripción", -1, false, 0},      {"FADE_PRUNIT", "Precio Unit.", 2, true, 110},
+        {"FADE_CODBAR", "Artículo", -1, false, 130}, {"FADE_CANT", "Cantidad", 2, false, 80},
+        {"FADE_DESC", "Descripción", -1, false, 0},  {"FADE_PRUNIT", "Precio Unit.", 2, true, 110},
         {"FADE_TOTAL", "Total", 2, true, 120},
     };
     const QStringList campos = CDetalle->fieldNames();

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,8 +90,9 @@ protected:
     // The newest ticket of the point as the database holds it; nullopt when there is none.
     std::optional<Guardado> ultimoTicket()
     {
-        auto t = consulta(QStringLiteral("SELECT FIRST 1 FACT_ID, FACT_TOTAL, FACT_TRANSMIT, PREF_PRE, FACT_UUID "
-                                         "FROM FACTURAS_POS WHERE PTVT_ID = 1 ORDER BY FACT_ID DESC"));
+        auto t =
+            consulta(QStringLiteral("SELECT FIRST 1 FACT_ID, FACT_TOTAL, FACT_TRANSMIT, PREF_PRE, FACT_UUID "
+                                    "FROM FACTURAS_POS WHERE PTVT_ID = 1 ORDER BY FACT_ID DESC"));
         if (t->isEmpty())
             return std::nullopt;
         Guardado g;
@@ -135,11 +136,11 @@ TEST_F(CashierScripts, KeystrokesOfASale)
     const Money uno = Money::fromInt(1);
     struct Pantalla
     {
-        const char *foco;    // objectName of the focused widget
-        bool efectivo;       // the cash panel is shown
-        const char *total;   // "Su cuenta va en:"
-        const char *tot;     // the cash panel's amount to pay (when shown)
-        bool pagos = true;   // "F2: Pago Efectivo" is enabled
+        const char *foco;  // objectName of the focused widget
+        bool efectivo;     // the cash panel is shown
+        const char *total; // "Su cuenta va en:"
+        const char *tot;   // the cash panel's amount to pay (when shown)
+        bool pagos = true; // "F2: Pago Efectivo" is enabled
     };
     struct Caso
     {
@@ -147,8 +148,8 @@ TEST_F(CashierScripts, KeystrokesOfASale)
         std::function<void()> preparar;
         const char *guion;
         std::vector<QMessageBox::StandardButton> respuestas; // to the questions, in order
-        int impresiones;                                      // sales closed: print windows answered
-        std::optional<std::pair<L, const char *>> guardado;   // lines and FACT_TOTAL; nullopt: no ticket
+        int impresiones;                                     // sales closed: print windows answered
+        std::optional<std::pair<L, const char *>> guardado;  // lines and FACT_TOTAL; nullopt: no ticket
         const char *estado;
         Pantalla pantalla;
         QStringList mensajes;
@@ -158,8 +159,9 @@ TEST_F(CashierScripts, KeystrokesOfASale)
     const auto escaner = [] { fprincipal->solo_codigos_barras = true; };
     const QString reversar = QStringLiteral(
         "Si continúa no podrá recuperar los artículos. Esta seguro de reversar completamente la factura?");
-    const QString tope = QStringLiteral("Se superó el tope máximo para una factura POS. Si desea continuar valide "
-                                        "los datos del cliente y advierta que la factura será electrónica.");
+    const QString tope =
+        QStringLiteral("Se superó el tope máximo para una factura POS. Si desea continuar valide "
+                       "los datos del cliente y advierta que la factura será electrónica.");
     const std::vector<Caso> casos = {
         {"a scanner till: code and Enter, three times as fast as a scanner sends them",
          escaner,
@@ -302,8 +304,8 @@ TEST_F(CashierScripts, KeystrokesOfASale)
              sql(QStringLiteral(
                  "UPDATE AUTORIZACIONES SET AUTO_TOPEFE = 10000, AUTO_PREFFE = 'FC' WHERE PREF_PRE = 'FV'"));
              till::TicketStore abierto(company.get());
-             fprincipal->factura_pendiente = QString::number(ticketGuardado(
-                 abierto, {{"10001", "1", "4450", "5"}, {"10002", "1", "14150", "5"}}, 1, 0));
+             fprincipal->factura_pendiente = QString::number(
+                 ticketGuardado(abierto, {{"10001", "1", "4450", "5"}, {"10002", "1", "14150", "5"}}, 1, 0));
          },
          "{F2} 10005 {Enter} {Enter} {Enter}",
          {QMessageBox::No, QMessageBox::Yes},
@@ -328,8 +330,9 @@ TEST_F(CashierScripts, KeystrokesOfASale)
          [this] {
              prefijoElectronico();
              // The print window's e-invoice is refused and the point is blocked.
-             contestarImpresion(
-                 [this] { sql(QStringLiteral("UPDATE PUNTO_VENTA SET PTVT_BLOQFE = 'S' WHERE PTVT_ID = 1")); });
+             contestarImpresion([this] {
+                 sql(QStringLiteral("UPDATE PUNTO_VENTA SET PTVT_BLOQFE = 'S' WHERE PTVT_ID = 1"));
+             });
          },
          "10001 {Enter} {Enter} {Enter} {F2} 5000 {F2} 10005 {Enter} {Enter} {Enter} {F2}",
          {},

@@ -278,9 +278,10 @@ TEST_F(CashPayment, AMissingSettingIsToldAfterTheClosingUnit)
             return;
         ++vistos;
         libre = data::runUnit(*otra, [&](data::Transaction &tx) {
-            return otra->exec(QStringLiteral("UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = 31 "
-                                             "AND PREF_PRE = 'FV'"),
-                              {}, &tx);
+            return otra->exec(
+                QStringLiteral("UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = 31 "
+                               "AND PREF_PRE = 'FV'"),
+                {}, &tx);
         });
     });
     QStringList vistas;
@@ -289,8 +290,9 @@ TEST_F(CashPayment, AMissingSettingIsToldAfterTheClosingUnit)
     EXPECT_EQ(facturas(), 1);
     EXPECT_EQ(vistos, 1);
     EXPECT_TRUE(libre) << "the other till waited for this cashier";
-    EXPECT_EQ(ui::Messages::takeShownTexts(),
-              QStringList{QStringLiteral("No se encontró la configuración FACTURACION-FACTURAS-") + propiedad});
+    EXPECT_EQ(
+        ui::Messages::takeShownTexts(),
+        QStringList{QStringLiteral("No se encontró la configuración FACTURACION-FACTURAS-") + propiedad});
 }
 
 // The amount limit of the prefix: above it the cashier is asked; No leaves the payment, Yes moves the
