@@ -226,7 +226,13 @@ TEST_F(CashierScripts, KeystrokesOfASale)
          1,
          {{L{{"10001", uno}}, "4672"}},
          "N",
-         {"Codigo2", false, "0.00", nullptr}},
+         {"Codigo2", false, "0.00", nullptr},
+         {},
+         "FV",
+         // The foot names the invoice the database numbered, with the change given.
+         [](Tffactpos05 *w) {
+             EXPECT_EQ(w->LEstado->text(), QStringLiteral("Ultima factura FV00000001 total:4672 cambio:328"));
+         }},
         {"F2 with less tendered than the total does not close",
          nullptr,
          "10001 {Enter} {Enter} {Enter} {F2} 4000 {F2}",
@@ -250,7 +256,13 @@ TEST_F(CashierScripts, KeystrokesOfASale)
          1,
          {{L{{"10001", uno}}, "4672"}},
          "N",
-         {"Codigo2", false, "0.00", nullptr}},
+         {"Codigo2", false, "0.00", nullptr},
+         {},
+         "FV",
+         [](Tffactpos05 *w) {
+             EXPECT_EQ(w->LEstado->text(),
+                       QStringLiteral("Ultima factura FV00000001 total:4672 cambio:5328"));
+         }},
         {"a second tendered amount replaces the first one",
          nullptr,
          "10001 {Enter} {Enter} {Enter} {F2} 9000 {Esc} {F2} 4000 {F2}",
