@@ -204,8 +204,14 @@ void Transaction::abandon()
 {
     if (!m_handle)
         return;
-    if (!m_borrowed)
-        traceEnd(m_handle, false);
+    if (m_borrowed) {
+        // The handle is the reading scope's: ending it here would leave the scope, and every other read
+        // borrowing it, holding a handle the engine has already freed.
+        m_handle = nullptr;
+        finished(false);
+        return;
+    }
+    traceEnd(m_handle, false);
     fb::Status st;
     m_handle->rollback(st.get());
     if (st.failed())
