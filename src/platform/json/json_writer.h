@@ -46,7 +46,7 @@ private:
     QString m_text;
     QString m_lineEnd;
     int m_indent;
-    QVector<bool> m_open;  // per open container: true while it has no member yet
+    QVector<bool> m_open; // per open container: true while it has no member yet
 };
 
 // Number texts, always with a point and no grouping, whatever the locale:
