@@ -363,12 +363,12 @@ TEST_F(DispatchTest, WhatIsNotSentAndWhy)
         QStringList messages;
     } cases[] = {
         {"a provider whose client comes later",
-         QStringLiteral("DATAICO"),
+         QStringLiteral("PLEMSI"),
          QStringLiteral("N"),
          QString(),
          QStringLiteral("SI"),
          {QStringLiteral(
-             "El envío de facturas electrónicas por el proveedor DATAICO no está disponible todavía: la "
+             "El envío de facturas electrónicas por el proveedor PLEMSI no está disponible todavía: la "
              "factura FV00000123 queda sin enviar.")}},
         {"CARVAJAL receives no invoices",
          QStringLiteral("CARVAJAL"),
