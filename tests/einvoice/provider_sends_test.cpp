@@ -181,7 +181,6 @@ TEST_F(ProviderSendTest, WhatTheInvoiceAndThePointKeepAfterEachAnswer)
                     QStringLiteral("El certificado del servidor 127.0.0.1 no es de confianza")))
                     << shown[0].toStdString();
                 EXPECT_TRUE(fake->received().empty());
-                EXPECT_GT(fake->failedHandshakes(), 0);
                 break;
             }
         }

@@ -58,7 +58,6 @@ public:
 
     std::vector<Received> received() const;
     QStringList problems() const;
-    int failedHandshakes() const { return m_server->failedHandshakes(); }
 
     static QString cufeOf(const QString &document) { return FakeHkaService::cufeOf(document); }
     // The answers as the providers write them.

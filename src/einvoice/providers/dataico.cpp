@@ -140,23 +140,12 @@ QString DataicoSend::body() const
 
 void DataicoSend::send()
 {
-    const QString cuerpo = body();
-    if (a.url_proveedor.trimmed().isEmpty())
+    QString cufe;
+    const auto r = sendForKey(body(), cufe);
+    if (!r)
         return;
-    const RespuestaProveedor r = request(titulo(QStringLiteral("Enviar")), cuerpo);
-    if (!r.accepted()) {
-        refused(shown(r));
-        return;
-    }
-    const QString cufe = answers::jsonString(r.body, QStringLiteral("cufe"));
-    if (!answers::isKey(cufe)) {
-        refused(QStringLiteral("El proveedor DATAICO no devolvió el CUFE de la factura electrónica %1: queda "
-                               "sin enviar. Respuesta del proveedor: %2")
-                    .arg(m_prefijo + m_numero, shown(r)));
-        return;
-    }
     // The provider's id goes with the key when it is one; an id that is not leaves the column alone.
-    const QString uuid = answers::jsonString(r.body, QStringLiteral("uuid"));
+    const QString uuid = answers::jsonString(r->body, QStringLiteral("uuid"));
     storeKey(cufe, answers::isProviderId(uuid) ? std::optional<QString>(uuid) : std::nullopt);
 }
 

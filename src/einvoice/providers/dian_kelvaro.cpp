@@ -1,6 +1,5 @@
 #include "einvoice/providers/dian_kelvaro.h"
 
-#include "einvoice/providers/provider_answers.h"
 #include "platform/data/connection.h"
 #include "platform/json/json_writer.h"
 
@@ -207,22 +206,9 @@ QString DianKelvaroSend::body() const
 
 void DianKelvaroSend::send()
 {
-    const QString cuerpo = body();
-    if (a.url_proveedor.trimmed().isEmpty())
-        return;
-    const RespuestaProveedor r = request(titulo(QStringLiteral("Enviar")), cuerpo);
-    if (!r.accepted()) {
-        refused(shown(r));
-        return;
-    }
-    const QString cufe = answers::jsonString(r.body, QStringLiteral("cufe"));
-    if (!answers::isKey(cufe)) {
-        refused(QStringLiteral("El proveedor DIANKelvaro no devolvió el CUFE de la factura electrónica %1: "
-                               "queda sin enviar. Respuesta del proveedor: %2")
-                    .arg(m_prefijo + m_numero, shown(r)));
-        return;
-    }
-    storeKey(cufe);
+    QString cufe;
+    if (sendForKey(body(), cufe))
+        storeKey(cufe);
 }
 
 } // namespace kelvaro::einvoice

@@ -698,11 +698,8 @@ bool FacturatechSend::fetchCufe(const QString &path, bool quiet)
     if (quiet)
         return false;
     const QString error = answers::xmlText(r.body, QStringLiteral("error"));
-    refused(!error.isEmpty()
-                ? QStringLiteral("Error consultando CUFE:") + providerText(error)
-                : QStringLiteral("El proveedor FACTURATECH no devolvió el CUFE de la factura electrónica "
-                                 "%1: queda sin enviar. Respuesta del proveedor: %2")
-                      .arg(m_prefijo + m_numero, shown(r)));
+    refused(!error.isEmpty() ? QStringLiteral("Error consultando CUFE:") + providerText(error)
+                             : withoutKey(r));
     return false;
 }
 

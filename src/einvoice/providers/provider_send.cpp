@@ -2,6 +2,7 @@
 
 #include "core/tfdm.h"
 #include "einvoice/invoice_writes.h"
+#include "einvoice/providers/provider_answers.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "printing/print_data.h"
@@ -205,6 +206,31 @@ void ProviderSend::refused(const QString &texto)
                 "BLOQUEAR EL PUNTO DE VENTA AUTOMATICAMENTE SI ERROR ENVIANDO FACTURA ELECTRONICA")) ==
         QLatin1String("SI"))
         bloquee_punto_venta(*m.db, m.filas ? m.filas->value(0, QStringLiteral("PUNTOVTA")).toInt() : 0);
+}
+
+QString ProviderSend::withoutKey(const RespuestaProveedor &r) const
+{
+    return QStringLiteral(
+               "El proveedor %1 no devolvió el CUFE de la factura electrónica %2: queda sin enviar. "
+               "Respuesta del proveedor: %3")
+        .arg(m_proveedor, m_prefijo + m_numero, shown(r));
+}
+
+std::optional<RespuestaProveedor> ProviderSend::sendForKey(const QString &cuerpo, QString &cufe)
+{
+    if (a.url_proveedor.trimmed().isEmpty())
+        return std::nullopt;
+    const RespuestaProveedor r = request(titulo(QStringLiteral("Enviar")), cuerpo);
+    if (!r.accepted()) {
+        refused(shown(r));
+        return std::nullopt;
+    }
+    cufe = answers::jsonString(r.body, QStringLiteral("cufe"));
+    if (!answers::isKey(cufe)) {
+        refused(withoutKey(r));
+        return std::nullopt;
+    }
+    return r;
 }
 
 bool ProviderSend::storeKey(const QString &cufe, const std::optional<QString> &uuid)

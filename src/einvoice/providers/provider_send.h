@@ -89,6 +89,11 @@ protected:
     // The send failed: the text is shown and the point of sale locked when the settings say so.
     void refused(const QString &texto);
     bool storeKey(const QString &cufe, const std::optional<QString> &uuid = std::nullopt);
+    // What the user reads when the provider took the invoice but gave no CUFE.
+    QString withoutKey(const RespuestaProveedor &r) const;
+    // Sends a JSON document and takes the "cufe" of its acceptance; a refusal, or an acceptance without a
+    // CUFE, is refused(). Nullopt then, and when there is no address to send to.
+    std::optional<RespuestaProveedor> sendForKey(const QString &cuerpo, QString &cufe);
 
     const DispatchContext &m;
     const Authorisation &a;
