@@ -7,6 +7,7 @@
 #include "einvoice/providers/provider_exchange.h"
 #include "fakes/provider_peers.h"
 #include "provider_fixture.h"
+#include "support/test_server.h"
 
 using namespace kelvaro;
 using test::FakeProviderPeer;
@@ -344,6 +345,63 @@ TEST_F(ProviderSendTest, WhatStopsABlockIsSaid)
         EXPECT_EQ(blockFlag(), QStringLiteral("N"));
         sql(QStringLiteral("UPDATE TARIFA_IVA SET TAIV_ORDIMP = TAIV_COD + 1"));
     }
+}
+
+// The send by an ordinary user on the run's Firebird server (CAJERO, without the administrators' role):
+// the transaction of an upload still waiting for its CUFE, the lock after the provider did not sign, and
+// the CUFE once it came, the grants and the guard of closed invoices let him write.
+class ProviderSendByAnOrdinaryUser : public ProviderSendTest
+{
+protected:
+    void SetUp() override
+    {
+        EinvoiceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        KELVARO_TEST_SERVER_OR_SKIP(server);
+        copia = std::make_unique<test::ServerCopy>(server);
+        abrir(QStringLiteral("SYSDBA"), server.sysdbaPassword);
+        insertDemoInvoice();
+        ASSERT_TRUE(QDir(appFolder()).mkdir(QStringLiteral("Facturacion")));
+        fake = peer(Kind::Facturatech, "FACTURATECH", authority);
+        setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"), Bloquear, QStringLiteral("SI"));
+        abrir(server.cashier, server.cashierPassword);
+    }
+
+    void abrir(const QString &usuario, const QString &clave)
+    {
+        modulo->Kelvaro->close();
+        modulo->Kelvaro->setDatabase(copia->company());
+        modulo->Kelvaro->setUserName(usuario);
+        modulo->Kelvaro->setPassword(clave);
+        ASSERT_TRUE(modulo->Kelvaro->open());
+        modulo->cargue_configuracion();
+    }
+
+    test::TestServer server;
+    std::unique_ptr<test::ServerCopy> copia;
+    std::unique_ptr<FakeProviderPeer> fake;
+};
+
+TEST_F(ProviderSendByAnOrdinaryUser, KeepsTheTransactionLocksThePointAndStoresTheCufe)
+{
+    ASSERT_EQ(modulo->Kelvaro->scalar(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")).toString(),
+              QStringLiteral("CAJERO"));
+    const auto send = [this] {
+        einvoice::FacturatechSend s(contexto(), autorizacion);
+        s.setPause(std::chrono::milliseconds(1));
+        s.run();
+    };
+    fake->setPendingStatus(5);
+    send();
+    EXPECT_EQ(tomarMensajes().size(), 1);
+    EXPECT_EQ(invoice(QStringLiteral("FACT_UUID")).toString(), QStringLiteral("TX000001"));
+    EXPECT_EQ(blockFlag(), QStringLiteral("S"));
+    send();
+    EXPECT_EQ(tomarMensajes(), QStringList());
+    EXPECT_EQ(invoice(QStringLiteral("FACT_CUFE")).toString(),
+              FakeProviderPeer::cufeOf(QStringLiteral("FV123")));
+    EXPECT_EQ(fake->problems(), QStringList());
 }
 
 } // namespace
