@@ -224,10 +224,11 @@ TEST_F(ProviderPayloadTest, FacturatechDocument)
           {"TIM/IMP/IMP_1", "01|01|07"},
           {"TIM/IMP/IMP_6", "19.00|5.00|0.6900"}}},
         {"debug mode", [this] { debug = true; }, {{"ENC/ENC_20", "2"}}},
-        {"a name with the characters XML escapes",
+        {"a name with the characters XML escapes, on one line",
          [this] {
-             sqlCase(QStringLiteral(
-                 "UPDATE TERCEROS SET TERC_NOM = 'A & B <S.A.S.> \"C\"' WHERE TERC_NIT = '900555123'"));
+             sqlCase(
+                 QStringLiteral("UPDATE TERCEROS SET TERC_NOM = 'A & B' || ASCII_CHAR(13) || ASCII_CHAR(10) "
+                                "|| '<S.A.S.> \"C\"' WHERE TERC_NIT = '900555123'"));
          },
          {{"ADQ/ADQ_6", "A & B <S.A.S.> \"C\""}},
          {QStringLiteral("<ADQ_6>A &amp; B &lt;S.A.S.&gt; &quot;C&quot;</ADQ_6>")}},

@@ -145,7 +145,9 @@ QByteArray FacturatechSend::document() const
         if (end >= 0)
             nombre = obs.mid(at + 7, end - at - 7);
     }
-    nombre = Tfdm::Htmldecode(Tfdm::Htmlencode(nombre)); // one line; the writer escapes it
+    // On one line; the writer escapes what XML would take for markup.
+    nombre.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    nombre.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const bool natural = c.natur != QLatin1String("J");
     const CiudadFe ciu = ciudad();
 
