@@ -7,7 +7,6 @@
 #include "einvoice/providers/provider_exchange.h"
 #include "fakes/provider_peers.h"
 #include "provider_fixture.h"
-#include "support/test_server.h"
 
 using namespace kelvaro;
 using test::FakeProviderPeer;
@@ -358,28 +357,15 @@ protected:
         EinvoiceFixture::SetUp();
         if (HasFatalFailure())
             return;
-        KELVARO_TEST_SERVER_OR_SKIP(server);
-        copia = std::make_unique<test::ServerCopy>(server);
-        abrir(QStringLiteral("SYSDBA"), server.sysdbaPassword);
+        if (!onServer())
+            GTEST_SKIP() << "no Firebird test server (scripts/firebird_server.sh start)";
         insertDemoInvoice();
         ASSERT_TRUE(QDir(appFolder()).mkdir(QStringLiteral("Facturacion")));
         fake = peer(Kind::Facturatech, "FACTURATECH", authority);
         setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"), Bloquear, QStringLiteral("SI"));
-        abrir(server.cashier, server.cashierPassword);
+        openCompanyAs(server.cashier, server.cashierPassword);
     }
 
-    void abrir(const QString &usuario, const QString &clave)
-    {
-        modulo->Kelvaro->close();
-        modulo->Kelvaro->setDatabase(copia->company());
-        modulo->Kelvaro->setUserName(usuario);
-        modulo->Kelvaro->setPassword(clave);
-        ASSERT_TRUE(modulo->Kelvaro->open());
-        modulo->cargue_configuracion();
-    }
-
-    test::TestServer server;
-    std::unique_ptr<test::ServerCopy> copia;
     std::unique_ptr<FakeProviderPeer> fake;
 };
 
