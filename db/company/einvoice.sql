@@ -17,22 +17,22 @@ BEGIN
   R = TRIM(REPLACE(REPLACE(R, ASCII_CHAR(13), ' '), ASCII_CHAR(10), ' '));
 END^
 
--- The city, department and country of a third party, with the codes the providers use (the DANE city code
--- and the country's ISO code). No row for an unknown third party.
+-- The city, department and country of a third party, with the codes the providers use (the DANE city code,
+-- the country's ISO code, and CODPT the municipality as the providers that number it themselves know it,
+-- CIUDADES.CIUD_CODPT, empty when not set). No row for an unknown third party.
 CREATE PROCEDURE CIUDAD_TERCERO (NIT VARCHAR(20))
 RETURNS (CIU VARCHAR(60), DPTO VARCHAR(60), CODCIU VARCHAR(5), PAISCOD VARCHAR(3), PAISNOM VARCHAR(60),
-         CODPT VARCHAR(5), PAISPT VARCHAR(3))
+         CODPT VARCHAR(10), PAISPT VARCHAR(3))
 AS
 BEGIN
   FOR SELECT COALESCE(C.CIUD_NOM, T.TERC_CIU, ''), COALESCE(C.CIUD_DPTO, ''), COALESCE(T.CIUD_COD, ''),
-             COALESCE(P.PAIS_CODISO, 'CO'), COALESCE(P.PAIS_NOM, 'COLOMBIA')
+             COALESCE(P.PAIS_CODISO, 'CO'), COALESCE(P.PAIS_NOM, 'COLOMBIA'), COALESCE(C.CIUD_CODPT, '')
       FROM TERCEROS T
       LEFT JOIN CIUDADES C ON C.CIUD_COD = T.CIUD_COD
       LEFT JOIN PAISES P ON P.PAIS_ID = COALESCE(T.PAIS_ID, '169')
       WHERE T.TERC_NIT = :NIT
-      INTO :CIU, :DPTO, :CODCIU, :PAISCOD, :PAISNOM DO
+      INTO :CIU, :DPTO, :CODCIU, :PAISCOD, :PAISNOM, :CODPT DO
   BEGIN
-    CODPT = CODCIU;
     PAISPT = PAISCOD;
     SUSPEND;
   END

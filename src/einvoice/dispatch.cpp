@@ -6,6 +6,9 @@
 #include "einvoice/folder_drop.h"
 #include "einvoice/hka_send.h"
 #include "einvoice/invoice_writes.h"
+#include "einvoice/providers/dataico.h"
+#include "einvoice/providers/dian_kelvaro.h"
+#include "einvoice/providers/facturatech.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "printing/invoice_layout_choice.h"
@@ -29,25 +32,35 @@ Authorisation readAuthorisation(data::Connection &db, const QString &prefijo, co
     const qlonglong n = numero.toLongLong(&numeric);
     if (!numeric)
         return a;
+    // The ranges are compared here: one range of the prefix that is no number holds no invoice, and must not
+    // keep the others from being found.
     data::Dataset ds(&db);
     ds.setCommandText(QStringLiteral(
-        "SELECT FIRST 1 AUTO_TOKENEMP, AUTO_TOKENPSW, AUTO_ARCHFE, AUTO_CONTINGENCIA, AUTO_URL, AUTO_REPGRA, "
-        "AUTO_RGPLAN FROM AUTORIZACIONES WHERE TIDO_COD = 31 AND PREF_PRE = :prefijo "
-        "AND CAST(AUTO_INICIAL AS BIGINT) <= :numero AND CAST(AUTO_FINAL AS BIGINT) >= :numero"));
+        "SELECT AUTO_INICIAL, AUTO_FINAL, AUTO_TOKENEMP, AUTO_TOKENPSW, AUTO_ARCHFE, AUTO_CONTINGENCIA, "
+        "AUTO_URL, AUTO_REPGRA, AUTO_RGPLAN FROM AUTORIZACIONES WHERE TIDO_COD = 31 AND PREF_PRE = "
+        ":prefijo"));
     ds.setParam(QStringLiteral("prefijo"), prefijo);
-    ds.setParam(QStringLiteral("numero"), n);
-    if (!ds.open() || ds.isEmpty())
+    ds.setPacketRecords(0);
+    if (!ds.open())
         return a;
-    a.encontrada = true;
-    a.token_empresa = ds.text(QStringLiteral("AUTO_TOKENEMP"));
-    a.token_clave = ds.text(QStringLiteral("AUTO_TOKENPSW"));
-    a.codigo_proveedor = ds.text(QStringLiteral("AUTO_ARCHFE"));
-    a.contingencia = ds.text(QStringLiteral("AUTO_CONTINGENCIA"));
-    a.url_proveedor = ds.text(QStringLiteral("AUTO_URL"));
-    a.repgrafica_propia = ds.text(QStringLiteral("AUTO_REPGRA"));
-    a.plantilla_repgrafica = ds.text(QStringLiteral("AUTO_RGPLAN"));
-    if (a.plantilla_repgrafica.isEmpty())
-        a.plantilla_repgrafica = QStringLiteral("7");
+    for (bool more = ds.first(); more && !ds.eof(); more = ds.next()) {
+        bool desdeOk = false, hastaOk = false;
+        const qlonglong desde = ds.text(QStringLiteral("AUTO_INICIAL")).trimmed().toLongLong(&desdeOk);
+        const qlonglong hasta = ds.text(QStringLiteral("AUTO_FINAL")).trimmed().toLongLong(&hastaOk);
+        if (!desdeOk || !hastaOk || desde > n || n > hasta)
+            continue;
+        a.encontrada = true;
+        a.token_empresa = ds.text(QStringLiteral("AUTO_TOKENEMP"));
+        a.token_clave = ds.text(QStringLiteral("AUTO_TOKENPSW"));
+        a.codigo_proveedor = ds.text(QStringLiteral("AUTO_ARCHFE"));
+        a.contingencia = ds.text(QStringLiteral("AUTO_CONTINGENCIA"));
+        a.url_proveedor = ds.text(QStringLiteral("AUTO_URL"));
+        a.repgrafica_propia = ds.text(QStringLiteral("AUTO_REPGRA"));
+        a.plantilla_repgrafica = ds.text(QStringLiteral("AUTO_RGPLAN"));
+        if (a.plantilla_repgrafica.isEmpty())
+            a.plantilla_repgrafica = QStringLiteral("7");
+        break;
+    }
     return a;
 }
 
@@ -151,6 +164,12 @@ Decision Dispatch::run(const InvoiceState &state)
         impresora_fe = send.impresora_fe;
     } else if (d.block == ProviderBlock::FolderDrop) {
         FolderDrop(*m.db, m.id_factura, *m.filas, m.carpeta_aplicacion).run();
+    } else if (d.block == ProviderBlock::Facturatech) {
+        FacturatechSend(m, autorizacion).run();
+    } else if (d.block == ProviderBlock::Dataico) {
+        DataicoSend(m, autorizacion).run();
+    } else if (d.block == ProviderBlock::DianKelvaro) {
+        DianKelvaroSend(m, autorizacion).run();
     } else if (d.block != ProviderBlock::None) {
         // These providers' clients come with their own work; until then the invoice waits, unsent, and the
         // next opening of the print window tries again.

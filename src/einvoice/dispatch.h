@@ -84,6 +84,8 @@ struct DispatchContext
     bool moneda_extranjera = false;
     bool formato_por_items = false;
     QString carpeta_aplicacion; // PDFs, the folder-drop file and the library's working folders are there
+    // The company as the providers' documents name it (the main window's data of the login).
+    QString nit_compania, nombre_compania, direccion_compania;
     // Renders the invoice with the layout of this prefix into a PDF file (through the electronic invoice's
     // printer set-up when `impresoraFe`); false when the layout has no row, and then nothing is written.
     std::function<bool(const QString &formato, const QString &pdf, bool impresoraFe)> renderice;

@@ -313,7 +313,7 @@ void FolderDrop::run()
         return;
     }
     QFile::remove(local);
-    guarde_respuesta_dian(m_db, m_id, RespuestaDian{name, std::nullopt, false});
+    guarde_respuesta_dian(m_db, m_id, RespuestaDian{name, std::nullopt, false, std::nullopt});
 }
 
 } // namespace kelvaro::einvoice

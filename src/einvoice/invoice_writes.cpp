@@ -13,12 +13,21 @@ bool guarde_respuesta_dian(data::Connection &db, qint64 idFactura, const Respues
     // without the state its answer gave it.
     return db.exec(QStringLiteral("UPDATE FACTURAS SET FACT_CUFE = :cufe, "
                                   "FACT_FECHADIAN = IIF(:con_fecha = 'S', :fecha, FACT_FECHADIAN), "
-                                  "FACT_ESTADO = IIF(:conocida = 'S', 99, FACT_ESTADO) WHERE FACT_ID = :id"),
+                                  "FACT_ESTADO = IIF(:conocida = 'S', 99, FACT_ESTADO), "
+                                  "FACT_UUID = IIF(:con_uuid = 'S', :uuid, FACT_UUID) WHERE FACT_ID = :id"),
                    {{QStringLiteral("cufe"), r.cufe},
                     {QStringLiteral("con_fecha"), r.fecha_dian ? QStringLiteral("S") : QStringLiteral("N")},
                     {QStringLiteral("fecha"), r.fecha_dian ? r.fecha_dian->left(19) : QString()},
                     {QStringLiteral("conocida"), r.ya_conocida ? QStringLiteral("S") : QStringLiteral("N")},
+                    {QStringLiteral("con_uuid"), r.uuid ? QStringLiteral("S") : QStringLiteral("N")},
+                    {QStringLiteral("uuid"), r.uuid ? *r.uuid : QString()},
                     {QStringLiteral("id"), idFactura}});
+}
+
+bool guarde_transaccion(data::Connection &db, qint64 idFactura, const QString &uuid)
+{
+    return db.exec(QStringLiteral("UPDATE FACTURAS SET FACT_UUID = :uuid WHERE FACT_ID = :id"),
+                   {{QStringLiteral("uuid"), uuid}, {QStringLiteral("id"), idFactura}});
 }
 
 bool bloquee_punto_venta(data::Connection &db, int puntoVenta)

@@ -207,6 +207,11 @@ void Tfimprfactura::FormCreate()
             c.moneda_extranjera = ckmoneda->isChecked();
             c.formato_por_items = formato_por_items;
             c.carpeta_aplicacion = settings::applicationFolder();
+            if (fprincipal) {
+                c.nit_compania = fprincipal->nit_compania;
+                c.nombre_compania = fprincipal->nombre_compania;
+                c.direccion_compania = fprincipal->direccion_compania;
+            }
             c.renderice = [this](const QString &formato, const QString &pdf, bool impresoraFe) {
                 // The graphic representation prints every row of the invoice, as the send left it.
                 m_entregadas.reset();

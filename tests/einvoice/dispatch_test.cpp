@@ -363,12 +363,12 @@ TEST_F(DispatchTest, WhatIsNotSentAndWhy)
         QStringList messages;
     } cases[] = {
         {"a provider whose client comes later",
-         QStringLiteral("DATAICO"),
+         QStringLiteral("PLEMSI"),
          QStringLiteral("N"),
          QString(),
          QStringLiteral("SI"),
          {QStringLiteral(
-             "El envío de facturas electrónicas por el proveedor DATAICO no está disponible todavía: la "
+             "El envío de facturas electrónicas por el proveedor PLEMSI no está disponible todavía: la "
              "factura FV00000123 queda sin enviar.")}},
         {"CARVAJAL receives no invoices",
          QStringLiteral("CARVAJAL"),
@@ -673,29 +673,16 @@ protected:
         EinvoiceFixture::SetUp();
         if (HasFatalFailure())
             return;
-        KELVARO_TEST_SERVER_OR_SKIP(server);
-        copia = std::make_unique<test::ServerCopy>(server);
+        if (!onServer())
+            GTEST_SKIP() << "no Firebird test server (scripts/firebird_server.sh start)";
         // The invoice and the provider are the administrator's doing, set up as SYSDBA.
-        abrir(QStringLiteral("SYSDBA"), server.sysdbaPassword);
         insertDemoInvoice();
         representacionPropia();
         setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"), Bloquear, QStringLiteral("SI"));
-        abrir(server.cashier, server.cashierPassword);
+        openCompanyAs(server.cashier, server.cashierPassword);
         sys = copia->companyAsSysdba();
     }
 
-    void abrir(const QString &usuario, const QString &clave)
-    {
-        modulo->Kelvaro->close();
-        modulo->Kelvaro->setDatabase(copia->company());
-        modulo->Kelvaro->setUserName(usuario);
-        modulo->Kelvaro->setPassword(clave);
-        ASSERT_TRUE(modulo->Kelvaro->open());
-        modulo->cargue_configuracion();
-    }
-
-    test::TestServer server;
-    std::unique_ptr<test::ServerCopy> copia;
     std::unique_ptr<data::Connection> sys;
 };
 

@@ -84,6 +84,27 @@ void EinvoiceFixture::setting(const QString &modulo_, const QString &categoria, 
     modulo->cargue_configuracion();
 }
 
+bool EinvoiceFixture::onServer()
+{
+    const auto found = TestServer::find();
+    if (!found)
+        return false;
+    server = *found;
+    copia = std::make_unique<ServerCopy>(server);
+    openCompanyAs(QStringLiteral("SYSDBA"), server.sysdbaPassword);
+    return true;
+}
+
+void EinvoiceFixture::openCompanyAs(const QString &usuario, const QString &clave)
+{
+    modulo->Kelvaro->close();
+    modulo->Kelvaro->setDatabase(copia->company());
+    modulo->Kelvaro->setUserName(usuario);
+    modulo->Kelvaro->setPassword(clave);
+    ASSERT_TRUE(modulo->Kelvaro->open());
+    modulo->cargue_configuracion();
+}
+
 QVariant EinvoiceFixture::invoice(const QString &column)
 {
     return modulo->Kelvaro->scalar(

@@ -8,6 +8,7 @@
 #include "fakes/hka_service.h"
 #include "fakes/test_pki.h"
 #include "support/module_fixture.h"
+#include "support/test_server.h"
 
 namespace kelvaro::test {
 
@@ -43,6 +44,13 @@ protected:
     QString blockFlag();
 
     QString appFolder() const { return app.path(); }
+
+    // The test's own copy of the demo databases on the run's Firebird server, its company opened as SYSDBA;
+    // false when the run has no server (the caller skips). openCompanyAs() then changes the user.
+    bool onServer();
+    void openCompanyAs(const QString &usuario, const QString &clave);
+    TestServer server;
+    std::unique_ptr<ServerCopy> copia;
 
     static const char Token[];
     static const char Password[];

@@ -90,10 +90,15 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     auto *ex = static_cast<Exchange *>(user);
     if (type == CURLINFO_TEXT || type == CURLINFO_HEADER_OUT) {
         const QString text = QString::fromLatin1(data, qsizetype(size));
+        // curl hands a request's headers over in one piece.
+        if (type == CURLINFO_HEADER_OUT)
+            ex->response->sentHeaders.clear();
         for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QString l = line.trimmed();
-            if (!l.isEmpty())
-                ex->response->trace << l;
+            if (l.isEmpty())
+                continue;
+            ex->response->trace << l;
+            (type == CURLINFO_TEXT ? ex->response->progress : ex->response->sentHeaders) << l;
         }
     }
     return 0;

@@ -35,6 +35,10 @@ struct HttpResponse
     bool untrustedPeer = false; // the peer's certificate was refused
     // Connection and TLS lines of the exchange and the request headers as sent, for an exchange log.
     QStringList trace;
+    // The same apart: the connection and TLS lines alone, and the request line with the headers of the
+    // last request sent (after a redirect, those of the request that was answered).
+    QStringList progress;
+    QStringList sentHeaders;
 
     bool answered() const { return error.isEmpty(); }
 };
