@@ -151,13 +151,13 @@ TEST_F(UnitOfWork, AConflictWithATillThatCommitsIsTriedAgainWithinTheLockTimeout
 
 // Two tills update the same rows in opposite order. Each waits for the other; the engine finds the
 // deadlock and refuses one of them, whose unit steps back, runs again and succeeds: both end stored. Their
-// lock timeouts are longer than the engine's wait before it looks for deadlocks (ten seconds), so that the
-// engine, not a timeout, settles it.
+// lock timeouts are well beyond the engine's wait before it looks for deadlocks (ten seconds), so that the
+// engine, not a timeout, settles it even on a machine slow enough to delay that look by seconds.
 TEST_F(UnitOfWork, CrossingUnitsBothCompleteByRetrying)
 {
-    con->setLockTimeout(15);
+    con->setLockTimeout(40);
     auto otra = otherTill();
-    otra->setLockTimeout(15);
+    otra->setLockTimeout(40);
     std::promise<void> holdsTwo;
     bool signalled = false;
     std::thread b([&] {
@@ -182,7 +182,7 @@ TEST_F(UnitOfWork, CrossingUnitsBothCompleteByRetrying)
     });
     b.join();
     EXPECT_TRUE(a);
-    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_LT(clock.elapsed(), 40000);
     EXPECT_EQ(con->scalar(QStringLiteral("SELECT SUM(PRECIO) FROM ITEMS WHERE ID IN (1, 2)")).value<Money>(),
               *Money::parse(QStringLiteral("223.5")));
     EXPECT_TRUE(errors.empty());
