@@ -195,6 +195,11 @@ void Tfdevolucion::regla_cliente()
     id_factura = QStringLiteral("0");
     EAbonos->clear();
     borre_todas();
+    // Nothing of the last customer stays: its branch, list and exemption.
+    CFactura->setValue(QStringLiteral("DEVT_SUCURSAL"), QVariant());
+    CSucursal->clear();
+    cliente_exento = false;
+    lista_cliente = grupo_cartera = 0;
     QString nombre;
     fdmter->valide_cliente(nit, FieldRef{CFactura, QStringLiteral("DEVT_RTFTEPORC")},
                            FieldRef{CFactura, QStringLiteral("DEVT_RTIVAPORC")},
