@@ -249,6 +249,7 @@ public:
     void cargue_listas_articulo();
     void regla_cantidad();
     void precio_lista();
+    void quite_iva_exento();
     void chequeo_articulo();
     void regla_bodega();
     void vence_lote();

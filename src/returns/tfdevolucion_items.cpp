@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <limits>
 
 #include "accounting/tfdmfact.h"
 #include "articles/line_field.h"
@@ -629,16 +630,19 @@ void Tfdevolucion::regla_cantidad()
                      {QStringLiteral("sucursal"), texto(QStringLiteral("DEVT_SUCURSAL"))}});
                 if (!deSucursal.isNull() && deSucursal.toInt() != 0)
                     lista = deSucursal.toInt();
-                Money consumo = mi(QStringLiteral("DVDE_CONSUMO"));
+                // The price row's consumption tax, per unit, when it has one; the line's, already of the
+                // whole line, is not multiplied again.
+                const Money ninguno = Money::fromRaw(std::numeric_limits<int64_t>::min());
+                Money consumo = ninguno;
                 const Money precio = fdmArt->precio_articulo(articulo, ti(QStringLiteral("DVDE_UNIDAD")), LineField(lista),
                                                              LineField(consumo), cantidad,
                                                              valor(QStringLiteral("PTVT_ID")).toInt(),
                                                              importe(QStringLiteral("DEVT_TRM")));
-                CDetalle->setValue(QStringLiteral("DVDE_CONSUMO"), dinero(consumo));
                 asigne_item(QStringLiteral("DVDE_PRUNIT"), dinero(precio.rounded(2)));
-                if (!esCero(vi(QStringLiteral("DVDE_CANT"))))
-                    CDetalle->setValue(QStringLiteral("DVDE_CONSUMO"),
-                                       dinero(mi(QStringLiteral("DVDE_CONSUMO")).multiplied(base()).rounded(2)));
+                // As the list's own price: an exempt customer is not credited the VAT it never paid.
+                quite_iva_exento();
+                if (consumo != ninguno && !esCero(vi(QStringLiteral("DVDE_CANT"))))
+                    CDetalle->setValue(QStringLiteral("DVDE_CONSUMO"), dinero(consumo.multiplied(base()).rounded(2)));
             }
         } else {
             Messages::info(QStringLiteral("La cantidad no puede ser negativa."));
@@ -667,24 +671,31 @@ void Tfdevolucion::precio_lista()
         LineField(CDetalle, QStringLiteral("DVDE_CONSUMO")), mi(QStringLiteral("DVDE_CANT")),
         valor(QStringLiteral("PTVT_ID")).toInt(), importe(QStringLiteral("DEVT_TRM")));
     asigne_item(QStringLiteral("DVDE_PRUNIT"), dinero(precio.rounded(2)));
-    // A VAT-exempt customer on a return with taxes included: the VAT comes out of the price.
-    if (cliente_exento && texto(QStringLiteral("DEVT_IVAINC")) == QLatin1String("S")) {
-        fdmArt->imptos_articulovi(articulo, LineField(CDetalle, QStringLiteral("DVDE_IVAPORC")),
-                                  LineField(CDetalle, QStringLiteral("DVDE_CONSUMO")),
-                                  LineField(CDetalle, QStringLiteral("DVDE_IMPUPP")),
-                                  LineField(CDetalle, QStringLiteral("DVDE_IMPBA")), 33, texto(QStringLiteral("PREF_PRE")),
-                                  texto(QStringLiteral("TERC_NIT")), texto(QStringLiteral("DEVT_SUCURSAL")));
-        const int r = fdmArt->redondeo_articulo(articulo, vi(QStringLiteral("LIPR_COD")).toInt());
-        const Money consumo = mi(QStringLiteral("DVDE_CONSUMO"));
-        const kelvaro::Ratio p{__int128((mi(QStringLiteral("DVDE_PRUNIT")) - consumo).raw()) * 100 * Money::Scale +
-                                   __int128(consumo.raw()) * (100 * Money::Scale + mi(QStringLiteral("DVDE_IVAPORC")).raw()),
-                               100 * Money::Scale + mi(QStringLiteral("DVDE_IVAPORC")).raw()};
-        const Money sinIva = r == 5 ? TfdmArt::redondeo_a_cincuenta(kelvaro::stored(p), Money())
-                                    : kelvaro::returns::roundEven(p, r);
-        asigne_item(QStringLiteral("DVDE_PRUNIT"), dinero(sinIva.rounded(2)));
-        CDetalle->setValue(QStringLiteral("DVDE_IVAPORC"), dinero(Money()));
-        calcule_item();
-    }
+    quite_iva_exento();
+}
+
+// A VAT-exempt customer on a return whose prices include taxes: the VAT comes out of the list's price.
+void Tfdevolucion::quite_iva_exento()
+{
+    const QString articulo = ti(QStringLiteral("ARTI_COD"));
+    if (!cliente_exento || texto(QStringLiteral("DEVT_IVAINC")) != QLatin1String("S") || articulo.isEmpty())
+        return;
+    // The article's own rates, per unit; the line keeps its amounts.
+    Money iva, consumo, ultra, azucaradas;
+    fdmArt->imptos_articulovi(articulo, LineField(iva), LineField(consumo), LineField(ultra), LineField(azucaradas), 33,
+                              texto(QStringLiteral("PREF_PRE")), texto(QStringLiteral("TERC_NIT")),
+                              texto(QStringLiteral("DEVT_SUCURSAL")));
+    const int r = fdmArt->redondeo_articulo(articulo, vi(QStringLiteral("LIPR_COD")).toInt());
+    const __int128 cien = __int128(100) * Money::Scale;
+    const __int128 base = cien + iva.raw();
+    const kelvaro::Ratio p{__int128((mi(QStringLiteral("DVDE_PRUNIT")) - consumo).raw()) * cien +
+                               __int128(consumo.raw()) * base,
+                           base};
+    const Money sinIva = r == 5 ? TfdmArt::redondeo_a_cincuenta(kelvaro::stored(p), Money())
+                                : kelvaro::returns::roundEven(p, r);
+    asigne_item(QStringLiteral("DVDE_PRUNIT"), dinero(sinIva.rounded(2)));
+    CDetalle->setValue(QStringLiteral("DVDE_IVAPORC"), dinero(Money()));
+    calcule_item();
 }
 
 void Tfdevolucion::muestre_ref()
