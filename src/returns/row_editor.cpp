@@ -189,7 +189,7 @@ QWidget *RowsDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     const QStringList choices = m_choices ? m_choices(index) : QStringList();
     if (!choices.isEmpty()) {
         auto *combo = new QComboBox(parent);
-        combo->setEditable(true);
+        combo->setEditable(m_freeText && m_freeText(index));
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(choices);
         editor = combo;

@@ -86,6 +86,9 @@ public:
     using Choices = std::function<QStringList(const QModelIndex &index)>;
     RowsDelegate(QObject *keyFilter, QObject *parent = nullptr);
     void setChoices(Choices choices) { m_choices = std::move(choices); }
+    // Cells whose drop-down also takes a text of its own (a lot not yet recorded); the others take one of
+    // the choices, found as its first letters are typed.
+    void setFreeText(std::function<bool(const QModelIndex &index)> libre) { m_freeText = std::move(libre); }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
@@ -95,6 +98,7 @@ public:
 private:
     QPointer<QObject> m_keyFilter;
     Choices m_choices;
+    std::function<bool(const QModelIndex &index)> m_freeText;
 };
 
 } // namespace kelvaro::returns

@@ -597,7 +597,8 @@ bool Tfdevolucion::tecla(int key, Qt::KeyboardModifiers mods, QObject *receptor)
     auto *w = qobject_cast<QWidget *>(receptor);
     const bool solo = sinModificadores(mods);
     const bool enGrilla = w && dentroDe(w, DBGridEh1);
-    const bool editorCelda = enGrilla && w != DBGridEh1;
+    // A key a cell's editor let through reaches the grid while the editor still holds the focus.
+    const bool editorCelda = enGrilla && (w != DBGridEh1 || QApplication::focusWidget() != DBGridEh1);
     if (key == Qt::Key_F2 && solo) {
         if (PDetalle->isVisible()) {
             muestre_panel_detalle(false);
@@ -845,6 +846,9 @@ void Tfdevolucion::conecte_acciones()
             return n;
         }
         return QStringList();
+    });
+    DelegadoLineas->setFreeText([this](const QModelIndex &i) {
+        return ModeloLineas->columns().value(i.column()).field == QLatin1String("DVDE_LOTE");
     });
     connect(DelegadoLineas, &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {

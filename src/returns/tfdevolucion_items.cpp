@@ -364,6 +364,7 @@ void Tfdevolucion::entrada_codigo()
             Lote->setEnabled(false);
             lovence->setEnabled(false);
             llenando = false;
+            ver_seriales();
         }
     } else if (id_remision != QLatin1String("0")) {
         // 3. The delivery note's line with most still to return.
@@ -411,6 +412,7 @@ void Tfdevolucion::entrada_codigo()
             Lote->setEnabled(false);
             lovence->setEnabled(false);
             llenando = false;
+            ver_seriales();
         }
     } else {
         // 4. No returned document.
@@ -686,10 +688,9 @@ void Tfdevolucion::quite_iva_exento()
                               texto(QStringLiteral("PREF_PRE")), texto(QStringLiteral("TERC_NIT")),
                               texto(QStringLiteral("DEVT_SUCURSAL")));
     const int r = fdmArt->redondeo_articulo(articulo, vi(QStringLiteral("LIPR_COD")).toInt());
-    const __int128 cien = __int128(100) * Money::Scale;
-    const __int128 base = cien + iva.raw();
-    const kelvaro::Ratio p{__int128((mi(QStringLiteral("DVDE_PRUNIT")) - consumo).raw()) * cien +
-                               __int128(consumo.raw()) * base,
+    const i128 cien = i128(100) * Money::Scale;
+    const i128 base = cien + iva.raw();
+    const kelvaro::Ratio p{i128((mi(QStringLiteral("DVDE_PRUNIT")) - consumo).raw()) * cien + i128(consumo.raw()) * base,
                            base};
     const Money sinIva = r == 5 ? TfdmArt::redondeo_a_cincuenta(kelvaro::stored(p), Money())
                                 : kelvaro::returns::roundEven(p, r);

@@ -24,6 +24,9 @@ QVariant dinero(Money m)
 
 void Tfdevolucion::ver_seriales()
 {
+    // A line being filled from the returned document gets its warehouse last: its serials come then.
+    if (llenando)
+        return;
     const QString articulo = ti(QStringLiteral("ARTI_COD")), bodega = ti(QStringLiteral("BODE_COD"));
     // 1. Only for an article kept by serial, on a line with warehouse, unit and quantity.
     if (articulo.isEmpty() || bodega.isEmpty() || ti(QStringLiteral("DVDE_UNIDAD")).isEmpty() ||
@@ -158,6 +161,7 @@ void Tfdevolucion::tarifas_ensamble()
         ensamblando = false;
         return;
     }
+    const int encabezado = CDetalle->recNo();
     // 5. Rate lines already there follow the heading's quantity; otherwise one per class with a part.
     const int colRef = CDetalle->fieldIndex(QStringLiteral("DVDE_REFERENCIA"));
     QList<int> existentes;
@@ -165,10 +169,11 @@ void Tfdevolucion::tarifas_ensamble()
         if (CDetalle->value(r, colRef).toString().trimmed() == referencia)
             existentes << r;
     if (!existentes.isEmpty()) {
+        // Only the quantity: pricing them again from a list would lose their part of the assembly's price.
         for (int r : existentes) {
             CDetalle->setRecNo(r);
             CDetalle->edit();
-            asigne_item(QStringLiteral("DVDE_CANT"), dinero(cantidad));
+            CDetalle->setValue(QStringLiteral("DVDE_CANT"), dinero(cantidad));
             calcule_item();
             if (!poste_linea())
                 break;
@@ -189,10 +194,13 @@ void Tfdevolucion::tarifas_ensamble()
                 break;
         }
     }
-    // 6. Code entry again, and the line under the cursor back in edit.
+    // 6. Code entry again, and the heading back in edit: the rule that changed its price goes on with it,
+    // not with whichever rate line was reached last.
     ensamblando = false;
-    if (CDetalle->state() == Dataset::State::Browse && CDetalle->recNo() >= 0)
-        CDetalle->edit();
+    if (CDetalle->state() != Dataset::State::Browse)
+        poste_linea();
+    CDetalle->setRecNo(encabezado);
+    CDetalle->edit();
     refresque_lineas();
 }
 

@@ -133,6 +133,7 @@ void Tfdevolucion::construya()
     ENomterc = caja("ENomterc", 0, true);
     ENomterc->setFocusPolicy(Qt::NoFocus);
     BCliente = boton("BCliente", QStringLiteral("..."));
+    BCliente->setMaximumWidth(32);
     CSucursal = desplegable("CSucursal", 260);
     EFactura = caja("EFactura", 150);
     LRemision = etiqueta(QStringLiteral("Remisión:"), "LRemision");
@@ -142,13 +143,16 @@ void Tfdevolucion::construya()
     CKAfinv = marca("CKAfinv", QStringLiteral("Afectar inventario"));
     CMotivo = desplegable("CMotivo", 200);
     BMotivos = boton("BMotivos", QStringLiteral("..."));
+    BMotivos->setMaximumWidth(32);
     CVendedor = desplegable("CVendedor", 220);
     BVendedor = boton("BVendedor", QStringLiteral("..."));
+    BVendedor->setMaximumWidth(32);
     CKConfirmacxc = marca("CKConfirmacxc", QStringLiteral("Afectar cartera"));
     CKAplica = marca("CKAplica", QStringLiteral("Aplicar inmediatamente"));
     CKEgreso = marca("CKEgreso", QStringLiteral("Hacer egreso"));
     CPtoventa = desplegable("CPtoventa", 200);
     BPtoventa = boton("BPtoventa", QStringLiteral("..."));
+    BPtoventa->setMaximumWidth(32);
     ECufe = caja("ECufe");
     EFecfac = caja("EFecfac", 100);
     EHorafac = caja("EHorafac", 90);
@@ -267,11 +271,12 @@ void Tfdevolucion::construya()
     Ref->setFocusPolicy(Qt::NoFocus);
     EObs = new QPlainTextEdit;
     EObs->setObjectName(QStringLiteral("EObs"));
-    EObs->setMaximumHeight(46);
+    EObs->setMaximumHeight(34);
     CKFlete = marca("CKFlete", QStringLiteral("Facturar flete"));
     EVrflete = cajaImporte("EVrflete");
     EVehiculo = caja("EVehiculo", 110);
     BVehiculo = boton("BVehiculo", QStringLiteral("..."));
+    BVehiculo->setMaximumWidth(32);
     ERtfteporc = cajaImporte("ERtfteporc");
     ERtftemonto = cajaImporte("ERtftemonto");
     ERticaporc = cajaImporte("ERticaporc");
@@ -345,7 +350,8 @@ void Tfdevolucion::construya()
         }
         ++f;
     };
-    EDtopor->setMaximumWidth(60);
+    EDtopor->setMinimumWidth(64);
+    EDtopor->setMaximumWidth(70);
     total(etiqueta(QStringLiteral("Suma Mercancía:")), Subtotal);
     total(etiqueta(QStringLiteral("Descuento:")), EDtopor, EDtomonto);
     total(etiqueta(QStringLiteral("Valor Adicional:")), EAdicional);
@@ -368,6 +374,7 @@ void Tfdevolucion::construya()
     barra->addStretch(1);
     barra->addWidget(BGrabar);
     barra->addWidget(BSalir);
+    izq->addLayout(barra, 5, 3, 1, 3);
 
     auto *centro = new QHBoxLayout;
     auto *lineas = new QVBoxLayout;
@@ -384,7 +391,6 @@ void Tfdevolucion::construya()
     v->addWidget(PEncabezado);
     v->addLayout(centro, 1);
     v->addLayout(pie);
-    v->addLayout(barra);
 
     MenuLineas = new kelvaro::ui::GridPopupMenu(this, {});
 
@@ -472,8 +478,9 @@ void Tfdevolucion::lea_caja(QWidget *w)
     if (auto *e = qobject_cast<QLineEdit *>(w)) {
         const QString t = e->text().trimmed();
         if (esImporte(campo)) {
-            // An empty amount or percentage is 0.
-            const auto m = t.isEmpty() ? std::optional<Money>(Money()) : Money::parse(t);
+            // An empty amount or percentage is 0; the thousands separators it is shown with are not typed.
+            const auto m = t.isEmpty() ? std::optional<Money>(Money())
+                                       : Money::parse(QString(t).remove(NumberFormat().groupSeparator));
             if (!m) {
                 kelvaro::ui::Messages::warning(QStringLiteral("El valor ") + t +
                                                QStringLiteral(" no es un número válido."));
@@ -511,8 +518,7 @@ void Tfdevolucion::muestre_encabezado()
         const QVariant v = valor(campo);
         if (auto *e = qobject_cast<QLineEdit *>(w)) {
             if (esImporte(campo))
-                e->setText(v.isNull() ? QString()
-                                      : formato.number(Money::fromVariant(v), decimalesDe(campo), e->isReadOnly()));
+                e->setText(v.isNull() ? QString() : formato.number(Money::fromVariant(v), decimalesDe(campo)));
             else if (v.typeId() == QMetaType::QDate)
                 e->setText(kelvaro::dates::toText(v.toDate()));
             else if (v.typeId() == QMetaType::QTime)
@@ -583,6 +589,8 @@ void Tfdevolucion::ubique_columnas()
     ModeloLineas->setReadOnly(QStringLiteral("DVDE_PRUNIT"), precioFijo);
     ModeloLineas->setReadOnly(QStringLiteral("DVDE_DTOPORC"), precioFijo);
     DBGridEh1->setColumnWidth(0, 130);
+    DBGridEh1->setColumnWidth(ModeloLineas->columnOf(QStringLiteral("LIPR_COD")), 150);
+    DBGridEh1->setColumnWidth(ModeloLineas->columnOf(QStringLiteral("BODE_COD")), 50);
 
     ModeloSeriales->setColumns({{QStringLiteral("SEDO_CONS"), QStringLiteral("#"), false},
                                 {QStringLiteral("SEDO_SERIAL"), QStringLiteral("Serial"), true}});

@@ -65,8 +65,10 @@ Tfmotivosdev::Tfmotivosdev(QWidget *parent)
     BitBtn1 = boton("BitBtn1", QStringLiteral("F2: Grabar"));
     BitBtn2 = boton("BitBtn2", QStringLiteral("Esc: Cancelar"));
     auto *navegador = new QHBoxLayout;
-    for (QPushButton *b : {BPrimero, BAnterior, BSiguiente, BUltimo, BInsertar, BBorrar})
+    for (QPushButton *b : {BPrimero, BAnterior, BSiguiente, BUltimo, BInsertar, BBorrar}) {
+        b->setMaximumWidth(34);
         navegador->addWidget(b);
+    }
     navegador->addStretch(1);
     auto *botones = new QHBoxLayout;
     botones->addStretch(1);
@@ -92,11 +94,14 @@ Tfmotivosdev::Tfmotivosdev(QWidget *parent)
     connect(BitBtn1, &QPushButton::clicked, this, &Tfmotivosdev::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &Tfmotivosdev::BitBtn2Click);
     Modelo->setEditor([this](int fila, const QString &campo, const QString &texto) {
-        if (fila != TMotivodev->recordCount() || TMotivodev->state() != Dataset::State::Insert) {
-            if (fila != TMotivodev->recNo() || TMotivodev->state() == Dataset::State::Browse) {
-                poste();
-                TMotivodev->setRecNo(fila);
-            }
+        // The row being typed is posted before another one is edited.
+        const Dataset::State estado = TMotivodev->state();
+        const int editada = estado == Dataset::State::Insert ? TMotivodev->recordCount()
+                            : estado == Dataset::State::Edit ? TMotivodev->recNo()
+                                                             : -1;
+        if (fila != editada) {
+            poste();
+            TMotivodev->setRecNo(fila);
         }
         if (campo == QLatin1String("MODV_ID")) {
             bool ok = false;

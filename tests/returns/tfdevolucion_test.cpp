@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "accounting/tfdmfact.h"
 #include "articles/tfdmart.h"
@@ -355,6 +357,103 @@ TEST_F(ReturnHeader, HandOverFieldsAreTakenOnActivationAndCleared)
     EXPECT_TRUE(fdmfact->id_impr_factura.isEmpty());
     EXPECT_TRUE(w->abierta_para_factura);
     EXPECT_EQ(w->texto(QStringLiteral("DEVT_FACTURA")), QStringLiteral("FV00000500"));
+}
+
+} // namespace
+
+namespace {
+
+class ReturnRules : public test::ReturnFixture
+{
+protected:
+    static void tecla(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QCoreApplication::sendEvent(w, &e);
+    }
+};
+
+// Taxes excluded and back: every line is computed again.
+TEST_F(ReturnRules, ChangingWhetherPricesIncludeTaxesComputesEveryLineAgain)
+{
+    sinFactura();
+    Tfdevolucion *w = abrir();
+    cliente(w, QStringLiteral("79555123"));
+    linea(w, QStringLiteral("10069"), QStringLiteral("1")); // 6,650 with 19 %
+    ASSERT_TRUE(w->poste_linea());
+    linea(w, QStringLiteral("10001"), QStringLiteral("2")); // 4,450 with 5 %
+    ASSERT_TRUE(w->poste_linea());
+    EXPECT_EQ(w->importe(QStringLiteral("DEVT_TOTAL")), m("15550"));
+    w->asigne(QStringLiteral("DEVT_IVAINC"), QStringLiteral("N"));
+    EXPECT_EQ(Money::fromVariant(en(w, 0, "DVDE_IVAMONTO")), m("1263.5"));
+    EXPECT_EQ(Money::fromVariant(en(w, 1, "DVDE_TOTAL")), m("9345"));
+    w->asigne(QStringLiteral("DEVT_IVAINC"), QStringLiteral("S"));
+    EXPECT_EQ(Money::fromVariant(en(w, 1, "DVDE_TOTAL")), m("8900"));
+    EXPECT_EQ(mensajes(), QStringList());
+}
+
+TEST_F(ReturnRules, ForeignCurrencyTakesTheDaysRateAndTotalsInCents)
+{
+    setting("GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA", QStringLiteral("SI"));
+    sql(QStringLiteral("INSERT INTO TASA_CAMBIO_MONEDA (TACA_ID, TACA_FECHA, TIMO_COD, TACA_VALOR) "
+                       "VALUES (900, '2026-06-15', 2, 4000)"));
+    Tfdevolucion *w = abrir();
+    EXPECT_EQ(w->valor(QStringLiteral("DEVT_MONEDA")).toInt(), 2);
+    EXPECT_EQ(w->importe(QStringLiteral("DEVT_TRM")), m("4000"));
+    EXPECT_EQ(w->ajustes.calc.documentDigit, -2);
+    EXPECT_FALSE(w->CMoneda->isHidden());
+    EXPECT_EQ(mensajes(), QStringList());
+}
+
+TEST_F(ReturnRules, BillingFreightTakesTheBranchsMonthlyValue)
+{
+    sql(QStringLiteral("UPDATE CLIENTE_SUCURSALES SET CLSU_VALORMES = 35000 WHERE TERC_NIT = '900555123'"));
+    Tfdevolucion *w = abrir();
+    cliente(w, QStringLiteral("900555123"));
+    w->asigne(QStringLiteral("DEVT_FLETE"), QStringLiteral("S"));
+    EXPECT_EQ(w->importe(QStringLiteral("DEVT_VRFLETE")), m("35000"));
+    EXPECT_EQ(w->importe(QStringLiteral("DEVT_TOTAL")), Money());
+}
+
+// The windows of other subsystems open through their hooks with what the return hands them; buttons
+// of windows nobody has built stay hidden.
+TEST_F(ReturnRules, KeysOpenOtherWindowsWithTheirHandOverFields)
+{
+    QStringList abiertas;
+    auto registre = [&](const char *clase) {
+        core::registrar_ventana(QLatin1String(clase), [&abiertas, clase](QWidget *) { abiertas << QLatin1String(clase); });
+    };
+    Tfdevolucion *w = abrir();
+    w->show();
+    EXPECT_TRUE(w->BCliente->isHidden());
+    for (const char *c : {"Tfbuscclie", "TFBuscarti", "Tfartifact", "TFExistencias", "Tfdatosadicart"})
+        registre(c);
+    w->FormActivate();
+    EXPECT_FALSE(w->BCliente->isHidden());
+
+    factura(500, {{"10001", "10001", "3", "0", "4450"}});
+    cliente(w, QStringLiteral("900555123"));
+    conFactura(w, 500);
+    linea(w, QStringLiteral("10001"));
+    tecla(w->ENit, Qt::Key_F6);
+    EXPECT_EQ(fdmter->nit_seleccionado, QStringLiteral("900555123"));
+    // On a return that asks for the invoice, F9 offers the invoice's items.
+    tecla(w->ENit, Qt::Key_F9);
+    EXPECT_EQ(fdmfact->id_documento, QStringLiteral("500"));
+    EXPECT_EQ(fdm->tipodoc_ref, QStringLiteral("31"));
+    EXPECT_TRUE(fdm->desde_documento);
+    tecla(w->ENit, Qt::Key_F8);
+    EXPECT_EQ(fdm->articulo_existencias, QStringLiteral("10001"));
+    EXPECT_EQ(fdm->fecha_existencias, hoy());
+    EXPECT_EQ(fdmArt->bodega_consulta, QStringLiteral("01"));
+    tecla(w->ENit, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(fdm->articulo_param, QStringLiteral("10001"));
+    EXPECT_EQ(abiertas, (QStringList{"Tfbuscclie", "Tfartifact", "TFExistencias", "Tfdatosadicart"}));
+    // A "?" in the customer box hands the rest to the search.
+    w->asigne(QStringLiteral("TERC_NIT"), QStringLiteral("?ESQUINA"));
+    EXPECT_EQ(fdmter->texto_busqueda, QStringLiteral("ESQUINA"));
+    EXPECT_EQ(abiertas.size(), 5);
+    EXPECT_EQ(mensajes(), QStringList());
 }
 
 } // namespace
