@@ -304,24 +304,10 @@ void Tfdm::nombre_tipo(int tido, QString &nombre)
 
 void Tfdm::registre_prefijo(int tido)
 {
-    const QVariantMap p{{QStringLiteral("tido"), tido}};
-    data::runUnit(*Kelvaro, [&](data::Transaction &tx) {
-        bool ok = false;
-        const QVariant activo = Kelvaro->scalar(
-            QStringLiteral("SELECT PREF_ACTIVO FROM PREFIJOS WHERE PREF_PRE = '0000' AND TIDO_COD = :tido"),
-            p, &ok, &tx);
-        if (!ok)
-            return false;
-        if (activo.isNull())
-            return Kelvaro->exec(
-                QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, "
-                               "PREF_IVAINC, PREF_ACTIVO) VALUES (:tido, '0000', 'N', '000001', 'N', 'S')"),
-                p, &tx);
-        return Kelvaro->exec(
-            QStringLiteral(
-                "UPDATE PREFIJOS SET PREF_ACTIVO = 'S' WHERE PREF_PRE = '0000' AND TIDO_COD = :tido"),
-            p, &tx);
-    });
+    // The database inserts the type's prefix '0000' when missing and activates it otherwise; users who may
+    // not write the prefixes themselves may still ask it that.
+    Kelvaro->exec(QStringLiteral("EXECUTE PROCEDURE REGISTRE_PREFIJO(:tido)"),
+                  {{QStringLiteral("tido"), tido}});
 }
 
 QString Tfdm::tome_numero(data::Transaction &tx, int tido, const QString &prefijo, const QString &propuesto)

@@ -76,8 +76,10 @@ void Tffactpos05::SBGrabarClick()
     const int vendedor = CFactura->integer(QStringLiteral("VEND_COD"));
     const Cierre cierre = cierre_en_unidad();
     if (cierre.factura == 0) {
-        // Nothing was stored (the handler told why): the panel stays for another F2.
+        // Nothing was stored (the handler told why): the panel stays for another F2, unless another till
+        // closed the ticket meanwhile.
         grabando = false;
+        siga_si_cerrada_en_otra_caja();
         return;
     }
     secuencia_cierre(vendedor, cierre);
@@ -296,20 +298,20 @@ void Tffactpos05::AdvGlowButton17Click()
             ds->cancel();
         ds->cancelUpdates();
     }
-    // The database removes the lines and payment lines with the ticket.
-    if (id != 0)
-        fdm->Kelvaro->exec(QStringLiteral("DELETE FROM FACTURAS_POS WHERE FACT_ID = :id"),
-                           {{QStringLiteral("id"), id}});
-    if (!nueva_factura()) {
+    // The database removes the lines and payment lines with the ticket. Only an open ticket goes: one
+    // another till closed meanwhile is an invoice now, and stays.
+    const QVariantMap ticket_id{{QStringLiteral("id"), id}};
+    if (id != 0 &&
+        fdm->Kelvaro
+            ->scalar(QStringLiteral("DELETE FROM FACTURAS_POS WHERE FACT_ID = :id AND FACT_TRANSMIT = 'S' "
+                                    "RETURNING FACT_ID"),
+                     ticket_id)
+            .isNull() &&
+        fdm->Kelvaro
+                ->scalar(QStringLiteral("SELECT FACT_TRANSMIT FROM FACTURAS_POS WHERE FACT_ID = :id"),
+                         ticket_id)
+                .toString() == QLatin1String("N"))
+        Messages::warning(QStringLiteral("La factura ya fue cerrada en otra caja; no se reversó."));
+    if (!otra_factura())
         cierre_ventana();
-        return;
-    }
-    CFactura->setValue(QStringLiteral("VEND_COD"), fprincipal->vendedor);
-    GroupBox3->hide();
-    GroupBox4->hide();
-    GroupBox2->show();
-    for (QPushButton *b : {SpeedButton7, SpeedButton1, AdvGlowButton17, AdvGlowButton18, SBSalir})
-        b->setEnabled(true);
-    grabando = false;
-    foco_entrada(true);
 }
