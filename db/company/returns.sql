@@ -199,6 +199,23 @@ BEGIN
   SUSPEND;
 END^
 
+-- A return an earlier run left under id 0 (this program never stores one so: its save gives a return its
+-- own id) is annulled under an id of its own, with its lines, related documents and serials. The new id,
+-- or nothing when there was no such return.
+CREATE PROCEDURE ANULE_DEVOLUCION_PENDIENTE
+RETURNS (ID BIGINT)
+AS
+BEGIN
+  ID = NULL;
+  IF (EXISTS (SELECT 1 FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = 0)) THEN
+  BEGIN
+    SELECT ID FROM CAMBIE_ID_DEVOLCLIE INTO :ID;
+    UPDATE DEVOLUCIONES_VENTAS SET DEVT_ID = :ID, DEVT_ANULADO = 'S' WHERE DEVT_ID = 0;
+    UPDATE SERIALES_DOCUMENTO SET SEDO_IDDOC = :ID WHERE TIDO_COD = 33 AND SEDO_IDDOC = 0;
+  END
+  SUSPEND;
+END^
+
 -- What a customer (and branch, when one is given) holds of an article at a date, in base units: what the
 -- delivery notes up to that date left with the customer, less what was invoiced or returned against them,
 -- less what returns of goods held on delivery notes (DEVT_DEVREM) took back.

@@ -1,7 +1,5 @@
 #include "returns/return_amounts.h"
 
-#include <algorithm>
-
 #include "articles/price_rules.h"
 
 namespace kelvaro::returns {
@@ -11,23 +9,6 @@ namespace {
 __extension__ typedef __int128 i128;
 constexpr int64_t S = Money::Scale;
 const i128 Hundred = i128(100) * S; // 100 in ten-thousandths
-
-i128 pow10(int n)
-{
-    i128 r = 1;
-    while (n-- > 0)
-        r *= 10;
-    return r;
-}
-
-// floor(a / b) for b > 0.
-i128 floorDiv(i128 a, i128 b)
-{
-    i128 q = a / b;
-    if ((a % b != 0) && (a < 0))
-        --q;
-    return q;
-}
 
 Ratio ratio(Money m)
 {
@@ -71,22 +52,12 @@ Money roundEven(Money value, int digit)
 
 Money roundUp(Ratio value, int digit)
 {
-    i128 num = value.num, den = value.den;
-    if (den == 0)
-        return Money();
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    const i128 unit = pow10(std::max(digit, -4) + 4);
-    // floor(v / unit + 1/2): an exact half goes up.
-    const i128 q = floorDiv(2 * num + den * unit, 2 * den * unit);
-    return Money::fromRaw(int64_t(q * unit));
+    return roundHalfUp(value, digit);
 }
 
 Money roundUp(Money value, int digit)
 {
-    return roundUp(ratio(value), digit);
+    return roundHalfUp(value, digit);
 }
 
 void calcule_item(ReturnLine &l, const CalcSettings &s, bool filling)
@@ -104,7 +75,8 @@ void calcule_item(ReturnLine &l, const CalcSettings &s, bool filling)
     if (!q.isZero()) {
         const Money cascade = l.dtom1 + l.dtom2 + l.dtom3;
         const Ratio n{(i128(p.raw()) - l.discountPerUnit.raw()) * q.raw() - i128(cascade.raw()) * S, q.raw()};
-        l.netPrice = l.priceDigit == 5 ? articles::roundToFifty(four(n), Money()) : roundEven(n, l.priceDigit);
+        l.netPrice =
+            l.priceDigit == 5 ? articles::roundToFifty(four(n), Money()) : roundEven(n, l.priceDigit);
     }
     // 5. A line filled from the returned document keeps that document's taxes and total.
     if (filling)
@@ -171,7 +143,8 @@ Sums sums(const std::vector<ReturnLine> &lines)
         s.national += l.national;
         s.sugaryDrinks += l.sugaryDrinks;
         s.ultra += l.ultra;
-        s.lineDiscounts += four({i128(l.quantity.raw()) * l.price.raw() * l.discountPct.raw(), i128(S) * Hundred});
+        s.lineDiscounts +=
+            four({i128(l.quantity.raw()) * l.price.raw() * l.discountPct.raw(), i128(S) * Hundred});
         s.dto1 += l.dtom1;
         s.dto2 += l.dtom2;
         s.dto3 += l.dtom3;

@@ -26,30 +26,30 @@ Money roundUp(Money value, int digit);
 // What shapes the amounts: the settings read when the window opens and the document's own facts.
 struct CalcSettings
 {
-    int documentDigit = 0;                  // d: totals and line discounts go to multiples of 10^d
-    bool pricesWithTaxes = false;           // DEVT_IVAINC other than 'N'
-    bool roundPerItem = false;              // "REDONDEAR SUBTOTAL E IVA POR ITEM"
-    bool nationalConsumptionTax = false;    // "RESPONSABLE DEL IMPUESTO NACIONAL AL CONSUMO"
-    bool consumptionOffVatBase = false;     // "DESCONTAR IMPOCONSUMO EN BASE DE LIQUIDACION DE IVA"
-    bool consumptionInBasePrice = false;    // "IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA"
-    bool extraDiscountColumns = false;      // "COLUMNAS DE DESCUENTO POR ITEM ADICIONALES"
-    bool decree2799 = false;                // "DESCONTAR IVA DE PRODUCTOS DECRETO 2799"
-    bool withholdingsPerArticle = false;    // "CALCULAR RETENCIONES POR ARTICULO"
-    bool footerDiscountIsLineSum = false;   // "DESCUENTO PIE DEVOLUCION IGUAL A SUMA DE DESCUENTOS POR ITEM"
-    QString freightArticle;                 // "CODIGO ARTICULO PARA FACTURA DE VENTA AUTOMATICA POR FLETE"
-    QDate selfWithholdingCree;              // before it, the CREE withholding leaves the net (none: always)
-    QDate selfWithholdingIca;               // the same for ICA
-    QDate selfWithholdingSource;            // the same for the withholding at source
+    int documentDigit = 0;                // d: totals and line discounts go to multiples of 10^d
+    bool pricesWithTaxes = false;         // DEVT_IVAINC other than 'N'
+    bool roundPerItem = false;            // "REDONDEAR SUBTOTAL E IVA POR ITEM"
+    bool nationalConsumptionTax = false;  // "RESPONSABLE DEL IMPUESTO NACIONAL AL CONSUMO"
+    bool consumptionOffVatBase = false;   // "DESCONTAR IMPOCONSUMO EN BASE DE LIQUIDACION DE IVA"
+    bool consumptionInBasePrice = false;  // "IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA"
+    bool extraDiscountColumns = false;    // "COLUMNAS DE DESCUENTO POR ITEM ADICIONALES"
+    bool decree2799 = false;              // "DESCONTAR IVA DE PRODUCTOS DECRETO 2799"
+    bool withholdingsPerArticle = false;  // "CALCULAR RETENCIONES POR ARTICULO"
+    bool footerDiscountIsLineSum = false; // "DESCUENTO PIE DEVOLUCION IGUAL A SUMA DE DESCUENTOS POR ITEM"
+    QString freightArticle;               // "CODIGO ARTICULO PARA FACTURA DE VENTA AUTOMATICA POR FLETE"
+    QDate selfWithholdingCree;            // before it, the CREE withholding leaves the net (none: always)
+    QDate selfWithholdingIca;             // the same for ICA
+    QDate selfWithholdingSource;          // the same for the withholding at source
 };
 
 // One line of DEVOLUCIONES_VENTAS_DETALLE as the calculation sees it.
 struct ReturnLine
 {
-    QString article;    // ARTI_COD
-    QString reference;  // DVDE_REFERENCIA: ".t" is an assembly's heading, without amounts
-    Money quantity;     // DVDE_CANT
-    Money price;        // DVDE_PRUNIT
-    Money discountPct;  // DVDE_DTOPORC
+    QString article;   // ARTI_COD
+    QString reference; // DVDE_REFERENCIA: ".t" is an assembly's heading, without amounts
+    Money quantity;    // DVDE_CANT
+    Money price;       // DVDE_PRUNIT
+    Money discountPct; // DVDE_DTOPORC
     Money dto1, dto2, dto3;
     Money vatPct;       // DVDE_IVAPORC
     Money consumption;  // DVDE_CONSUMO, of the whole line
@@ -81,16 +81,16 @@ void calcule_item(ReturnLine &line, const CalcSettings &s, bool filling = false)
 // The header columns the document calculation reads and writes (DEVOLUCIONES_VENTAS).
 struct ReturnHeader
 {
-    QDate date;            // DEVT_FECHA
-    bool pointDecree2799 = false; // PUNTO_VENTA.PTVT_DEC2799 of the return's point of sale
+    QDate date;                                     // DEVT_FECHA
+    bool pointDecree2799 = false;                   // PUNTO_VENTA.PTVT_DEC2799 of the return's point of sale
     Money discountPct, discount, additional, extra; // DEVT_DTOPOR, DEVT_DTOMONTO, DEVT_ADICIONAL, DEVT_EXTRA
     Money vat, sugaryDrinks, ultra, decree2799;     // DEVT_IVAMONTO, DEVT_IMPBA, DEVT_IMPUP, DEVT_DEC2799
     Money dtoit1, dtoit2, dtoit3;                   // DEVT_DTOIT1..3
     Money total;                                    // DEVT_TOTAL
-    Money rtftePct, rtfte;   // DEVT_RTFTEPORC, DEVT_RTFTEMONTO
-    Money rtivaPct, rtiva;   // DEVT_RTIVAPORC, DEVT_RTIVAMONTO
-    Money rticaPct, rtica;   // DEVT_RTICAPORC (per mil), DEVT_RTICAMONTO
-    Money rtcreePct, rtcree; // DEVT_RTCREE, DEVT_RTCREEM
+    Money rtftePct, rtfte;                          // DEVT_RTFTEPORC, DEVT_RTFTEMONTO
+    Money rtivaPct, rtiva;                          // DEVT_RTIVAPORC, DEVT_RTIVAMONTO
+    Money rticaPct, rtica;                          // DEVT_RTICAPORC (per mil), DEVT_RTICAMONTO
+    Money rtcreePct, rtcree;                        // DEVT_RTCREE, DEVT_RTCREEM
 };
 
 // CONTABIL_ARTICULO of one article; zero rates when it has no row.
@@ -124,9 +124,9 @@ struct TotalsMemory
 // What the window shows and does not store.
 struct ReturnTotals
 {
-    Money merchandise;        // "Suma Mercancía:"
-    Money nationalConsumption; // "I. Nal al consumo:"
-    std::optional<Money> net;  // "Neto a pagar:"; none when the withholding base was 0 (left as it was)
+    Money merchandise;             // "Suma Mercancía:"
+    Money nationalConsumption;     // "I. Nal al consumo:"
+    std::optional<Money> net;      // "Neto a pagar:"; none when the withholding base was 0 (left as it was)
     bool discountTooLarge = false; // "Descuento mayor que el total." was due
 };
 

@@ -13,13 +13,13 @@ namespace kelvaro::returns {
 struct ReturnSettings
 {
     // FACTURACION/DEVOLUCIONES
-    bool strict = false;               // "PERMITIR DEVOLVER ITEMS NO FACTURADOS" = "NO"
-    bool lockedPrice = false;          // "INHABILITAR PRECIO UNITARIO EN DEVOLUCIONES SIN FACTURA"
-    QString onDeliveryNotes;           // "HACER DEVOLUCIONES SOBRE REMISIONES": "SI", "PEDIDO" or other
-    bool customerStock = false;        // "DEVOLVER MERCANCIA REMISIONADA SEGUN CONTROL DE EXISTENCIAS ..."
-    QString applyToInvoice;            // "PERMITIR APLICAR DIRECTAMENTE LA DEVOLUCION A LA FACTURA DE VENTA"
-    QString affectReceivables;         // "AFECTAR CARTERA CON LA DEVOLUCION"
-    QString reviveDeliveryNotes;       // "REVIVIR REMISIONES FACTURADAS SI SE REGISTRA DEVOLUCION ..."
+    bool strict = false;         // "PERMITIR DEVOLVER ITEMS NO FACTURADOS" = "NO"
+    bool lockedPrice = false;    // "INHABILITAR PRECIO UNITARIO EN DEVOLUCIONES SIN FACTURA"
+    QString onDeliveryNotes;     // "HACER DEVOLUCIONES SOBRE REMISIONES": "SI", "PEDIDO" or other
+    bool customerStock = false;  // "DEVOLVER MERCANCIA REMISIONADA SEGUN CONTROL DE EXISTENCIAS ..."
+    QString applyToInvoice;      // "PERMITIR APLICAR DIRECTAMENTE LA DEVOLUCION A LA FACTURA DE VENTA"
+    QString affectReceivables;   // "AFECTAR CARTERA CON LA DEVOLUCION"
+    QString reviveDeliveryNotes; // "REVIVIR REMISIONES FACTURADAS SI SE REGISTRA DEVOLUCION ..."
     bool salespersonFromInvoice = false; // "TRAER VENDEDOR DE LA FACTURA EN LUGAR DEL VENDEDOR ..."
     // FACTURACION/DOCUMENTOS
     bool lockedSalesperson = false;    // "INHABILITAR VENDEDOR EN DOCUMENTOS DE VENTAS"
@@ -49,10 +49,10 @@ struct ReturnSettings
     bool hideConsumption = false;      // "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS"
     bool roundForeignTotals = false;   // "REDONDEAR TOTALES EN FACTURAS EN MONEDA EXTRANJERA"
     // GENERAL/GENERAL
-    bool askExchangeRate = false;      // "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA"
-    int defaultCurrency = 0;           // "MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR"
+    bool askExchangeRate = false; // "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA"
+    int defaultCurrency = 0;      // "MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR"
     // INVENTARIO/EXISTENCIAS
-    bool warehouseGroups = false;      // "FILTRAR BODEGAS POR GRUPO DE INVENTARIO"
+    bool warehouseGroups = false; // "FILTRAR BODEGAS POR GRUPO DE INVENTARIO"
 
     // The calculation's own settings (its document digit and taxes-included flag follow the document).
     CalcSettings calc;

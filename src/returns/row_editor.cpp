@@ -143,7 +143,8 @@ QVariant RowsModel::data(const QModelIndex &index, int role) const
 
 QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_columns.size())
         return m_columns[section].title;
     return QAbstractTableModel::headerData(section, orientation, role);
 }
@@ -224,6 +225,15 @@ void RowsDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+QPushButton *boton(const char *nombre, const QString &texto)
+{
+    auto *b = new QPushButton(texto);
+    b->setObjectName(QLatin1String(nombre));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    return b;
 }
 
 } // namespace kelvaro::returns

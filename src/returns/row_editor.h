@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QVector>
@@ -30,9 +31,9 @@ public:
         QString field;
         QString title;
         bool editable = false;
-        int decimals = -1;    // an amount with these decimals; -1 text
-        QString shownField;   // a look-up shown instead of the field (a name for a code); empty: the field
-        bool groups = true;   // amounts with thousands separators
+        int decimals = -1;  // an amount with these decimals; -1 text
+        QString shownField; // a look-up shown instead of the field (a name for a code); empty: the field
+        bool groups = true; // amounts with thousands separators
     };
 
     explicit RowsModel(data::Dataset *dataset, QObject *parent = nullptr);
@@ -100,5 +101,9 @@ private:
     Choices m_choices;
     std::function<bool(const QModelIndex &index)> m_freeText;
 };
+
+// A button of the windows around those grids: it acts on the grid or box that holds the focus, so it never
+// takes the focus itself, and Enter in a box never presses it.
+QPushButton *boton(const char *nombre, const QString &texto);
 
 } // namespace kelvaro::returns

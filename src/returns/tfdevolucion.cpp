@@ -2,8 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -60,7 +60,8 @@ bool dentroDe(const QWidget *w, const QWidget *contenedor)
 Tfdevolucion::Tfdevolucion(QWidget *parent)
     : QWidget(parent)
 {
-    CFactura = crear_dataset(this, "CFactura", QStringLiteral("SELECT * FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = :ID"));
+    CFactura = crear_dataset(this, "CFactura",
+                             QStringLiteral("SELECT * FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = :ID"));
     CFactura->setUpdateTable(QStringLiteral("DEVOLUCIONES_VENTAS"));
     // The net price, the decree flag and the list's name are kept on screen only.
     CDetalle = crear_dataset(
@@ -69,9 +70,10 @@ Tfdevolucion::Tfdevolucion(QWidget *parent)
                        "CAST('' AS VARCHAR(60)) AS NOMLISTA FROM DEVOLUCIONES_VENTAS_DETALLE D "
                        "WHERE D.DEVT_ID = :ID ORDER BY D.DVDE_ITEM"));
     CDetalle->setUpdateTable(QStringLiteral("DEVOLUCIONES_VENTAS_DETALLE"));
-    CDetalle->setReadOnlyFields({QStringLiteral("PRNETO"), QStringLiteral("DEC2799"), QStringLiteral("NOMLISTA")});
-    CDocrela =
-        crear_dataset(this, "CDocrela", QStringLiteral("SELECT * FROM DEVOLUCIONES_VENTAS_DOCRELA WHERE DEVT_ID = :ID"));
+    CDetalle->setReadOnlyFields(
+        {QStringLiteral("PRNETO"), QStringLiteral("DEC2799"), QStringLiteral("NOMLISTA")});
+    CDocrela = crear_dataset(this, "CDocrela",
+                             QStringLiteral("SELECT * FROM DEVOLUCIONES_VENTAS_DOCRELA WHERE DEVT_ID = :ID"));
     CSerialdoc = crear_dataset(this, "CSerialdoc",
                                QStringLiteral("SELECT * FROM SERIALES_DOCUMENTO WHERE TIDO_COD = :TIPO AND "
                                               "SEDO_IDDOC = :ID ORDER BY SEDO_ITEM, SEDO_CONS"));
@@ -94,7 +96,13 @@ Tfdevolucion::Tfdevolucion(QWidget *parent)
     FormCreate();
 }
 
-Tfdevolucion::~Tfdevolucion() = default;
+Tfdevolucion::~Tfdevolucion()
+{
+    // A window deleted while shown closes as its base class goes, and the box that loses the focus then
+    // would report its edit to a window already half gone.
+    for (QObject *o : findChildren<QObject *>())
+        o->disconnect(this);
+}
 
 void Tfdevolucion::lista(Dataset *ds, const QString &sql, const QVariantMap &params)
 {
@@ -148,8 +156,8 @@ void Tfdevolucion::FormCreate()
     EDtomonto->setReadOnly(!a.footerDiscountAmount);
     EAdicional->setEnabled(a.additionalValue);
     EExtra->setEnabled(a.extraValue);
-    for (QWidget *w : {static_cast<QWidget *>(LMoneda), static_cast<QWidget *>(CMoneda),
-                       static_cast<QWidget *>(ETrm)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(LMoneda), static_cast<QWidget *>(CMoneda), static_cast<QWidget *>(ETrm)})
         w->setVisible(a.askExchangeRate);
     LDec2799->setVisible(a.calc.decree2799);
     EDec2799->setVisible(a.calc.decree2799);
@@ -198,39 +206,35 @@ void Tfdevolucion::FormCreate()
         d->open();
     }
     conecte_encabezado();
-    if (CFactura->isEmpty()) {
-        nueva_devolucion();
-    } else {
-        const auto r = Messages::ask(QStringLiteral("Se encontró una devolución previa que no está correctamente "
-                                                    "registrada. Desea Eliminarla o Recuperarla?"),
-                                     QMessageBox::Abort | QMessageBox::Retry, QMessageBox::Retry);
+    if (!CFactura->isEmpty()) {
+        const auto r =
+            Messages::ask(QStringLiteral("Se encontró una devolución previa que no está correctamente "
+                                         "registrada. Desea Eliminarla o Recuperarla?"),
+                          QMessageBox::Abort | QMessageBox::Retry, QMessageBox::Retry);
         if (r == QMessageBox::Abort) {
-            const bool anulada = kelvaro::data::runUnit(*fdm->Kelvaro, [&](kelvaro::data::Transaction &tx) {
+            // The database annuls it, lines and serials with it, under an id it takes. Another till may
+            // have done so meanwhile; when the database refused (the error is told), it is taken up.
+            kelvaro::data::runUnit(*fdm->Kelvaro, [](kelvaro::data::Transaction &tx) {
                 bool ok = false;
-                const qint64 id =
-                    fdm->Kelvaro->scalar(QStringLiteral("SELECT ID FROM CAMBIE_ID_DEVOLCLIE"), {}, &ok, &tx)
-                        .toLongLong();
-                return ok && id > 0 &&
-                       fdm->Kelvaro->exec(QStringLiteral("UPDATE DEVOLUCIONES_VENTAS SET DEVT_ID = :id, "
-                                                         "DEVT_ANULADO = 'S' WHERE DEVT_ID = 0"),
-                                          {{QStringLiteral("id"), id}}, &tx) &&
-                       fdm->Kelvaro->exec(QStringLiteral("UPDATE SERIALES_DOCUMENTO SET SEDO_IDDOC = :id "
-                                                         "WHERE TIDO_COD = 33 AND SEDO_IDDOC = 0"),
-                                          {{QStringLiteral("id"), id}}, &tx);
+                fdm->Kelvaro->scalar(QStringLiteral("SELECT ID FROM ANULE_DEVOLUCION_PENDIENTE"), {}, &ok,
+                                     &tx);
+                return ok;
             });
             for (Dataset *d : {CFactura, CDetalle, CDocrela, CSerialdoc})
                 d->refresh();
-            if (anulada)
-                nueva_devolucion();
-        } else {
-            // The lines keep their numbers: new ones follow the highest.
-            for (int r = 0; r < CDetalle->recordCount(); ++r)
-                ultimo_item = std::max(ultimo_item, CDetalle->value(r, CDetalle->fieldIndex(QStringLiteral("DVDE_ITEM"))).toInt());
-            CFactura->first();
-            CFactura->edit();
-            muestre_encabezado();
-            refresque_lineas();
         }
+    }
+    if (CFactura->isEmpty()) {
+        nueva_devolucion();
+    } else {
+        // Taken up again. The lines keep their numbers: new ones follow the highest.
+        for (int r = 0; r < CDetalle->recordCount(); ++r)
+            ultimo_item = std::max(
+                ultimo_item, CDetalle->value(r, CDetalle->fieldIndex(QStringLiteral("DVDE_ITEM"))).toInt());
+        CFactura->first();
+        CFactura->edit();
+        muestre_encabezado();
+        refresque_lineas();
     }
 }
 
@@ -239,25 +243,30 @@ void Tfdevolucion::cargue_listas()
     const int suc = fdm->sucursal;
     const QVariantMap p{{QStringLiteral("sucursal"), suc}};
     if (suc != 0) {
-        lista(CPrefijos, QStringLiteral("SELECT * FROM PREFIJOS WHERE TIDO_COD = 33 AND PREF_ACTIVO = 'S' AND "
-                                        "(SUCU_ID = :sucursal OR SUCU_ID = 0) ORDER BY PREF_PRE"),
+        lista(CPrefijos,
+              QStringLiteral("SELECT * FROM PREFIJOS WHERE TIDO_COD = 33 AND PREF_ACTIVO = 'S' AND "
+                             "(SUCU_ID = :sucursal OR SUCU_ID = 0) ORDER BY PREF_PRE"),
               p);
-        lista(CBodegas, QStringLiteral("SELECT BODE_COD, BODE_NOM, BODE_LOTES FROM BODEGA WHERE BODE_ACTIVA = 'S' "
-                                       "AND (SUCU_ID = :sucursal OR SUCU_ID = 0) ORDER BY BODE_COD"),
+        lista(CBodegas,
+              QStringLiteral("SELECT BODE_COD, BODE_NOM, BODE_LOTES FROM BODEGA WHERE BODE_ACTIVA = 'S' "
+                             "AND (SUCU_ID = :sucursal OR SUCU_ID = 0) ORDER BY BODE_COD"),
               p);
     } else {
         lista(CPrefijos, QStringLiteral("SELECT * FROM PREFIJOS WHERE TIDO_COD = 33 AND PREF_ACTIVO = 'S' "
                                         "ORDER BY PREF_PRE"));
-        lista(CBodegas, QStringLiteral("SELECT BODE_COD, BODE_NOM, BODE_LOTES FROM BODEGA WHERE BODE_ACTIVA = 'S' "
-                                       "ORDER BY BODE_COD"));
+        lista(CBodegas,
+              QStringLiteral("SELECT BODE_COD, BODE_NOM, BODE_LOTES FROM BODEGA WHERE BODE_ACTIVA = 'S' "
+                             "ORDER BY BODE_COD"));
     }
     if (suc != 0 && ajustes.salespeopleByBranch)
-        lista(CVendedores, QStringLiteral("SELECT VEND_COD, VEND_NOMBRE FROM VENDEDORES WHERE VEND_ESTADO = 'A' "
-                                          "AND (SUCU_ID = :sucursal OR SUCU_ID = 0) ORDER BY VEND_NOMBRE"),
+        lista(CVendedores,
+              QStringLiteral("SELECT VEND_COD, VEND_NOMBRE FROM VENDEDORES WHERE VEND_ESTADO = 'A' "
+                             "AND (SUCU_ID = :sucursal OR SUCU_ID = 0) ORDER BY VEND_NOMBRE"),
               p);
     else
-        lista(CVendedores, QStringLiteral("SELECT VEND_COD, VEND_NOMBRE FROM VENDEDORES WHERE VEND_ESTADO = 'A' "
-                                          "ORDER BY VEND_NOMBRE"));
+        lista(CVendedores,
+              QStringLiteral("SELECT VEND_COD, VEND_NOMBRE FROM VENDEDORES WHERE VEND_ESTADO = 'A' "
+                             "ORDER BY VEND_NOMBRE"));
     filtre_puntos();
 
     CPrefijo->clear();
@@ -267,12 +276,14 @@ void Tfdevolucion::cargue_listas()
     }
     CBodega->clear();
     for (int r = 0; r < CBodegas->recordCount(); ++r)
-        CBodega->addItem(CBodegas->value(r, 0).toString() + QStringLiteral(" - ") + CBodegas->value(r, 1).toString(),
+        CBodega->addItem(CBodegas->value(r, 0).toString() + QStringLiteral(" - ") +
+                             CBodegas->value(r, 1).toString(),
                          CBodegas->value(r, 0).toString());
     CVendedor->clear();
     for (int r = 0; r < CVendedores->recordCount(); ++r) {
         const QString cod = CVendedores->value(r, 0).toString(), nom = CVendedores->value(r, 1).toString();
-        CVendedor->addItem(ajustes.salespersonByCode ? cod + QStringLiteral(" ") + nom : nom + QStringLiteral(" ") + cod,
+        CVendedor->addItem(ajustes.salespersonByCode ? cod + QStringLiteral(" ") + nom
+                                                     : nom + QStringLiteral(" ") + cod,
                            cod);
     }
 }
@@ -285,26 +296,30 @@ void Tfdevolucion::filtre_puntos()
     const QString prefijo = CFactura->isOpen() ? texto(QStringLiteral("PREF_PRE")) : QString();
     if (ajustes.pointsByPrefix && !prefijo.isEmpty()) {
         if (suc != 0)
-            lista(CPtosventa, QStringLiteral("SELECT PTVT_ID, PTVT_NOM, BODE_COD, SUCU_ID, PREF_PRE, PTVT_FECCIE, "
-                                             "PTVT_DEC2799 FROM PUNTO_VENTA WHERE PTVT_ACTIVO = 'S' AND "
-                                             "(SUCU_ID = :sucursal OR SUCU_ID = 0) AND PREF_PRE = :prefijo "
-                                             "ORDER BY PTVT_ID"),
+            lista(CPtosventa,
+                  QStringLiteral("SELECT PTVT_ID, PTVT_NOM, BODE_COD, SUCU_ID, PREF_PRE, PTVT_FECCIE, "
+                                 "PTVT_DEC2799 FROM PUNTO_VENTA WHERE PTVT_ACTIVO = 'S' AND "
+                                 "(SUCU_ID = :sucursal OR SUCU_ID = 0) AND PREF_PRE = :prefijo "
+                                 "ORDER BY PTVT_ID"),
                   {{QStringLiteral("sucursal"), suc}, {QStringLiteral("prefijo"), prefijo}});
         else
-            lista(CPtosventa, QStringLiteral("SELECT PTVT_ID, PTVT_NOM, BODE_COD, SUCU_ID, PREF_PRE, PTVT_FECCIE, "
-                                             "PTVT_DEC2799 FROM PUNTO_VENTA WHERE PTVT_ACTIVO = 'S' AND "
-                                             "PREF_PRE = :prefijo ORDER BY PTVT_ID"),
+            lista(CPtosventa,
+                  QStringLiteral("SELECT PTVT_ID, PTVT_NOM, BODE_COD, SUCU_ID, PREF_PRE, PTVT_FECCIE, "
+                                 "PTVT_DEC2799 FROM PUNTO_VENTA WHERE PTVT_ACTIVO = 'S' AND "
+                                 "PREF_PRE = :prefijo ORDER BY PTVT_ID"),
                   {{QStringLiteral("prefijo"), prefijo}});
     }
     if (!ajustes.pointsByPrefix || prefijo.isEmpty() || CPtosventa->isEmpty()) {
         if (suc != 0)
-            lista(CPtosventa, QStringLiteral("SELECT PTVT_ID, PTVT_NOM, BODE_COD, SUCU_ID, PREF_PRE, PTVT_FECCIE, "
-                                             "PTVT_DEC2799 FROM PUNTO_VENTA WHERE PTVT_ACTIVO = 'S' AND "
-                                             "(SUCU_ID = :sucursal OR SUCU_ID = 0) ORDER BY PTVT_ID"),
+            lista(CPtosventa,
+                  QStringLiteral("SELECT PTVT_ID, PTVT_NOM, BODE_COD, SUCU_ID, PREF_PRE, PTVT_FECCIE, "
+                                 "PTVT_DEC2799 FROM PUNTO_VENTA WHERE PTVT_ACTIVO = 'S' AND "
+                                 "(SUCU_ID = :sucursal OR SUCU_ID = 0) ORDER BY PTVT_ID"),
                   {{QStringLiteral("sucursal"), suc}});
         else
-            lista(CPtosventa, QStringLiteral("SELECT PTVT_ID, PTVT_NOM, BODE_COD, SUCU_ID, PREF_PRE, PTVT_FECCIE, "
-                                             "PTVT_DEC2799 FROM PUNTO_VENTA WHERE PTVT_ACTIVO = 'S' ORDER BY PTVT_ID"));
+            lista(CPtosventa,
+                  QStringLiteral("SELECT PTVT_ID, PTVT_NOM, BODE_COD, SUCU_ID, PREF_PRE, PTVT_FECCIE, "
+                                 "PTVT_DEC2799 FROM PUNTO_VENTA WHERE PTVT_ACTIVO = 'S' ORDER BY PTVT_ID"));
     }
     CPtoventa->clear();
     for (int r = 0; r < CPtosventa->recordCount(); ++r)
@@ -351,15 +366,17 @@ void Tfdevolucion::nueva_devolucion()
     pon("DEVT_NOREFDIAN", N);
     pon("DEVT_ID", 0);
     pon("TIDO_COD", 33);
-    ajustes.calc.documentDigit = fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
-                                                    QStringLiteral("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"))
-                                     .trimmed()
-                                     .toInt();
-    for (const char *campo : {"DEVT_DTOPOR", "DEVT_DTOMONTO", "DEVT_ADICIONAL", "DEVT_EXTRA", "DEVT_IVAMONTO",
-                              "DEVT_RTFTEPORC", "DEVT_RTFTEMONTO", "DEVT_RTIVAPORC", "DEVT_RTIVAMONTO",
-                              "DEVT_RTICAPORC", "DEVT_RTICAMONTO", "DEVT_RTCREE", "DEVT_RTCREEM", "DEVT_TOTAL",
-                              "DEVT_IMPBA", "DEVT_IMPUP", "DEVT_DEC2799", "DEVT_DTOIT1", "DEVT_DTOIT2",
-                              "DEVT_DTOIT3", "DEVT_VRFLETE"})
+    ajustes.calc.documentDigit =
+        fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
+                           QStringLiteral("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"))
+            .trimmed()
+            .toInt();
+    for (const char *campo :
+         {"DEVT_DTOPOR",     "DEVT_DTOMONTO",   "DEVT_ADICIONAL", "DEVT_EXTRA",      "DEVT_IVAMONTO",
+          "DEVT_RTFTEPORC",  "DEVT_RTFTEMONTO", "DEVT_RTIVAPORC", "DEVT_RTIVAMONTO", "DEVT_RTICAPORC",
+          "DEVT_RTICAMONTO", "DEVT_RTCREE",     "DEVT_RTCREEM",   "DEVT_TOTAL",      "DEVT_IMPBA",
+          "DEVT_IMPUP",      "DEVT_DEC2799",    "DEVT_DTOIT1",    "DEVT_DTOIT2",     "DEVT_DTOIT3",
+          "DEVT_VRFLETE"})
         pon(campo, QVariant::fromValue(Money()));
     // The prefix: the list read again, its first one, with its number and taxes flag.
     cargue_listas();
@@ -406,10 +423,11 @@ void Tfdevolucion::showEvent(QShowEvent *e)
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         if (m_geometria.isValid())
             sub->setGeometry(m_geometria);
-        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
-            if (!(antes & Qt::WindowActive) && (ahora & Qt::WindowActive))
-                FormActivate();
-        });
+        connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
+                    if (!(antes & Qt::WindowActive) && (ahora & Qt::WindowActive))
+                        FormActivate();
+                });
         if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
             QMetaObject::invokeMethod(this, &Tfdevolucion::FormActivate, Qt::QueuedConnection);
     }
@@ -433,8 +451,9 @@ void Tfdevolucion::FormActivate()
         return;
     if (m_primera) {
         m_primera = false;
-        if (fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DEVOLUCIONES"),
-                               QStringLiteral("PREGUNTAR CLAVE DE USUARIO AL ENTRAR A REGISTRAR DEVOLUCIONES")) ==
+        if (fdm->configuracion(
+                QStringLiteral("FACTURACION"), QStringLiteral("DEVOLUCIONES"),
+                QStringLiteral("PREGUNTAR CLAVE DE USUARIO AL ENTRAR A REGISTRAR DEVOLUCIONES")) ==
             QLatin1String("SI")) {
             if (!kelvaro::core::pedir_clave(kelvaro::core::Clave::Usuario, this)) {
                 m_cerrando = true;
@@ -469,8 +488,10 @@ void Tfdevolucion::FormActivate()
                 poste_linea();
         }
         QStringList codigos;
-        lista(CBorrar, QStringLiteral("SELECT ARTI_COD FROM CONSOLIDE_ARTICULOS WHERE CONA_ID = :id ORDER BY ARTI_COD"),
-              {{QStringLiteral("id"), id.toInt()}});
+        lista(
+            CBorrar,
+            QStringLiteral("SELECT ARTI_COD FROM CONSOLIDE_ARTICULOS WHERE CONA_ID = :id ORDER BY ARTI_COD"),
+            {{QStringLiteral("id"), id.toInt()}});
         for (int r = 0; r < CBorrar->recordCount(); ++r)
             codigos << CBorrar->value(r, 0).toString();
         CBorrar->close();
@@ -530,7 +551,8 @@ void Tfdevolucion::salir()
 bool Tfdevolucion::FormCloseQuery()
 {
     const int lineas = CDetalle->recordCount() + (CDetalle->state() == Dataset::State::Insert ? 1 : 0);
-    if (lineas >= 2 && !Messages::confirm(QStringLiteral("Perderá los items previamente digitados, Continuar?")))
+    if (lineas >= 2 &&
+        !Messages::confirm(QStringLiteral("Perderá los items previamente digitados, Continuar?")))
         return false;
     return true;
 }
@@ -577,7 +599,8 @@ bool Tfdevolucion::eventFilter(QObject *o, QEvent *e)
                 DBGridEh1->setCurrentIndex(ModeloLineas->index(0, 0));
             }
         }
-    } else if (e->type() == QEvent::FocusOut && grilla_activa && dentroDe(static_cast<QWidget *>(o), DBGridEh1)) {
+    } else if (e->type() == QEvent::FocusOut && grilla_activa &&
+               dentroDe(static_cast<QWidget *>(o), DBGridEh1)) {
         // Leaving it for another box of this window drops a line without article.
         QWidget *nuevo = QApplication::focusWidget();
         if (nuevo && dentroDe(nuevo, this) && !dentroDe(nuevo, DBGridEh1) && !dentroDe(nuevo, PDetalle) &&
@@ -693,7 +716,8 @@ void Tfdevolucion::muestre_panel_detalle(bool mostrar)
     DBGridEh1->setFocus();
 }
 
-// ---- The grid's keys and the window's buttons ---------------------------------------------------------------
+// ---- The grid's keys and the window's buttons
+// ---------------------------------------------------------------
 
 bool Tfdevolucion::tecla_grilla(int key, Qt::KeyboardModifiers mods, bool editando)
 {
@@ -752,12 +776,16 @@ void Tfdevolucion::conecte_acciones()
     connect(BGrabar, &QPushButton::clicked, this, &Tfdevolucion::grabar);
     connect(BSalir, &QPushButton::clicked, this, &Tfdevolucion::salir);
     connect(BCliente, &QPushButton::clicked, this, &Tfdevolucion::busque_cliente);
-    connect(BVendedor, &QPushButton::clicked, this, [this] { abrir_ventana(QStringLiteral("Tfvendedores"), this); });
-    connect(BPtoventa, &QPushButton::clicked, this, [this] { abrir_ventana(QStringLiteral("Tfptosvta"), this); });
-    connect(BVehiculo, &QPushButton::clicked, this, [this] { abrir_ventana(QStringLiteral("Tfvehiculos"), this); });
+    connect(BVendedor, &QPushButton::clicked, this,
+            [this] { abrir_ventana(QStringLiteral("Tfvendedores"), this); });
+    connect(BPtoventa, &QPushButton::clicked, this,
+            [this] { abrir_ventana(QStringLiteral("Tfptosvta"), this); });
+    connect(BVehiculo, &QPushButton::clicked, this,
+            [this] { abrir_ventana(QStringLiteral("Tfvehiculos"), this); });
     connect(BBuscar, &QPushButton::clicked, this, [this] {
         if (!fdm->valide_acceso(QStringLiteral("FACTURACION"), 41)) {
-            Messages::warning(QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
+            Messages::warning(
+                QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
             return;
         }
         abrir_ventana(QStringLiteral("Tfbuscdevolucion"), this);

@@ -90,12 +90,12 @@ public:
     int grupo_cartera = 0;
     bool encabezado_posteado = false; // the header passed its checks once: lines are re-validated
     bool abierta_para_factura = false;
-    int ultimo_item = 0;            // the line counter
-    bool llenando = false;          // a line is being filled from the returned document
-    bool calculando = false;        // the document calculation is running
-    bool ensamblando = false;       // rate lines of an assembly are being inserted: no code entry
-    bool borrando_todo = false;     // every line is deleted on a change of customer
-    int item_borrado = 0;           // heading whose rate lines go with it
+    int ultimo_item = 0;        // the line counter
+    bool llenando = false;      // a line is being filled from the returned document
+    bool calculando = false;    // the document calculation is running
+    bool ensamblando = false;   // rate lines of an assembly are being inserted: no code entry
+    bool borrando_todo = false; // every line is deleted on a change of customer
+    int item_borrado = 0;       // heading whose rate lines go with it
     bool grilla_activa = false;
     kelvaro::returns::TotalsMemory memoria;
     // The unit and lot drop-downs and the price lists of the line last validated.
@@ -142,7 +142,7 @@ public:
     QTableView *DBGridEh1;
     kelvaro::returns::RowsModel *ModeloLineas;
     kelvaro::returns::RowsDelegate *DelegadoLineas;
-    QLabel *LLineas; // the grid's footer: count and sums
+    QLabel *LLineas;     // the grid's footer: count and sums
     QGroupBox *PDetalle; // the line-detail panel (F5)
     QComboBox *CBodega;
     QLineEdit *EReferencia;
@@ -227,7 +227,8 @@ public:
     void busque_cliente();
     void cargue_listas();
 
-    // ---- Lines (tfdevolucion_items.cpp) --------------------------------------------------------------------
+    // ---- Lines (tfdevolucion_items.cpp)
+    // --------------------------------------------------------------------
     QVariant vi(const QString &campo) const;
     QString ti(const QString &campo) const;
     Money mi(const QString &campo) const;
@@ -245,7 +246,8 @@ public:
     // A grid cell was typed into.
     bool edite_celda(int fila, const QString &campo, const QString &texto);
     void entrada_codigo();
-    void valide_libre(bool desde_factura);
+    void valide_libre();
+    bool impuestos_linea(const QString &articulo);
     void cargue_listas_articulo();
     void regla_cantidad();
     void precio_lista();
@@ -261,7 +263,8 @@ public:
     void abra_articulos_facturados();
     void refresque_lineas();
 
-    // ---- Calculation (tfdevolucion_calculo.cpp) -------------------------------------------------------------
+    // ---- Calculation (tfdevolucion_calculo.cpp)
+    // -------------------------------------------------------------
     void calcule_item();
     void calcule_totales();
     kelvaro::returns::CalcSettings ajustes_calculo() const;
@@ -270,14 +273,16 @@ public:
     void regla_moneda();
     void regla_flete();
 
-    // ---- Serials and assemblies (tfdevolucion_seriales.cpp) ------------------------------------------------
+    // ---- Serials and assemblies (tfdevolucion_seriales.cpp)
+    // ------------------------------------------------
     void ver_seriales();
     void AdvBSerClick();
     void tarifas_ensamble();
     bool puede_borrar_linea();
     void borre_tarifas();
 
-    // ---- Widgets and the header's boxes (tfdevolucion_widgets.cpp) ------------------------------------------
+    // ---- Widgets and the header's boxes (tfdevolucion_widgets.cpp)
+    // ------------------------------------------
     void muestre_encabezado();
     void ubique_columnas();
 

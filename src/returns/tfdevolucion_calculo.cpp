@@ -62,7 +62,9 @@ void Tfdevolucion::calcule_item()
     if (CDetalle->state() == Dataset::State::Browse)
         return;
     ReturnLine l = lineaDe([this](const QString &c) { return CDetalle->value(c); });
-    l.priceDigit = l.article.isEmpty() ? 0 : fdmArt->redondeo_articulo(l.article, vi(QStringLiteral("LIPR_COD")).toInt());
+    l.priceDigit = l.article.isEmpty()
+                       ? 0
+                       : fdmArt->redondeo_articulo(l.article, vi(QStringLiteral("LIPR_COD")).toInt());
     kelvaro::returns::calcule_item(l, ajustes_calculo(), llenando);
     auto pon = [this](const char *c, Money m) { CDetalle->setValue(QLatin1String(c), dinero(m)); };
     pon("DVDE_DTOMONTO", l.discountPerUnit);
@@ -86,7 +88,8 @@ std::vector<ReturnLine> Tfdevolucion::lineas_calculo() const
         if (editando && r == CDetalle->recNo())
             lineas.push_back(lineaDe([this](const QString &c) { return CDetalle->value(c); }));
         else
-            lineas.push_back(lineaDe([this, r](const QString &c) { return CDetalle->value(r, CDetalle->fieldIndex(c)); }));
+            lineas.push_back(
+                lineaDe([this, r](const QString &c) { return CDetalle->value(r, CDetalle->fieldIndex(c)); }));
     }
     return lineas;
 }
@@ -100,8 +103,9 @@ void Tfdevolucion::calcule_totales()
     const CalcSettings s = [this] {
         CalcSettings c = ajustes_calculo();
         c.footerDiscountIsLineSum =
-            fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DEVOLUCIONES"),
-                               QStringLiteral("DESCUENTO PIE DEVOLUCION IGUAL A SUMA DE DESCUENTOS POR ITEM")) ==
+            fdm->configuracion(
+                QStringLiteral("FACTURACION"), QStringLiteral("DEVOLUCIONES"),
+                QStringLiteral("DESCUENTO PIE DEVOLUCION IGUAL A SUMA DE DESCUENTOS POR ITEM")) ==
             QLatin1String("SI");
         return c;
     }();
@@ -109,8 +113,9 @@ void Tfdevolucion::calcule_totales()
 
     ReturnHeader h;
     h.date = valor(QStringLiteral("DEVT_FECHA")).toDate();
-    h.pointDecree2799 = CPtosventa->locate(QStringLiteral("PTVT_ID"), valor(QStringLiteral("PTVT_ID")).toInt()) &&
-                        CPtosventa->text(QStringLiteral("PTVT_DEC2799")) == QLatin1String("S");
+    h.pointDecree2799 =
+        CPtosventa->locate(QStringLiteral("PTVT_ID"), valor(QStringLiteral("PTVT_ID")).toInt()) &&
+        CPtosventa->text(QStringLiteral("PTVT_DEC2799")) == QLatin1String("S");
     auto m = [this](const char *c) { return importe(QLatin1String(c)); };
     h.discountPct = m("DEVT_DTOPOR");
     h.discount = m("DEVT_DTOMONTO");
@@ -132,10 +137,11 @@ void Tfdevolucion::calcule_totales()
     WithholdingFacts f;
     f.hasInvoice = id_factura != QLatin1String("0");
     if (f.hasInvoice) {
-        if (kelvaro::data::lookup(CBorrar,
-                                  QStringLiteral("SELECT FACT_RTFTEMONTO, FACT_RTCREEM, FACT_RTICAMONTO, FACT_RTIVAMONTO "
-                                                 "FROM FACTURAS WHERE FACT_ID = :id"),
-                                  {{QStringLiteral("id"), id_factura.toLongLong()}})) {
+        if (kelvaro::data::lookup(
+                CBorrar,
+                QStringLiteral("SELECT FACT_RTFTEMONTO, FACT_RTCREEM, FACT_RTICAMONTO, FACT_RTIVAMONTO "
+                               "FROM FACTURAS WHERE FACT_ID = :id"),
+                {{QStringLiteral("id"), id_factura.toLongLong()}})) {
             f.invoiceFound = true;
             f.invoiceSource = CBorrar->money(QStringLiteral("FACT_RTFTEMONTO"));
             f.invoiceCree = CBorrar->money(QStringLiteral("FACT_RTCREEM"));
@@ -146,8 +152,9 @@ void Tfdevolucion::calcule_totales()
     }
     const QString nit = texto(QStringLiteral("TERC_NIT"));
     if (!nit.isEmpty() &&
-        kelvaro::data::lookup(CBorrar, QStringLiteral("SELECT CLIE_RTEFTE, CLIE_RTCREE FROM CLIENTES WHERE TERC_NIT = :nit"),
-                              {{QStringLiteral("nit"), nit}})) {
+        kelvaro::data::lookup(
+            CBorrar, QStringLiteral("SELECT CLIE_RTEFTE, CLIE_RTCREE FROM CLIENTES WHERE TERC_NIT = :nit"),
+            {{QStringLiteral("nit"), nit}})) {
         f.customerSource = CBorrar->money(QStringLiteral("CLIE_RTEFTE"));
         f.customerCree = CBorrar->money(QStringLiteral("CLIE_RTCREE"));
     }
@@ -162,10 +169,11 @@ void Tfdevolucion::calcule_totales()
         articulos << s.freightArticle;
     for (const QString &a : articulos) {
         ArticleRates t;
-        if (kelvaro::data::lookup(CBorrar,
-                                  QStringLiteral("SELECT COAR_RTFTE, COAR_RTBASE, COAR_RTCREE, COAR_RTICA, COAR_RTICAB "
-                                                 "FROM CONTABIL_ARTICULO WHERE ARTI_COD = :articulo"),
-                                  {{QStringLiteral("articulo"), a}})) {
+        if (kelvaro::data::lookup(
+                CBorrar,
+                QStringLiteral("SELECT COAR_RTFTE, COAR_RTBASE, COAR_RTCREE, COAR_RTICA, COAR_RTICAB "
+                               "FROM CONTABIL_ARTICULO WHERE ARTI_COD = :articulo"),
+                {{QStringLiteral("articulo"), a}})) {
             t.sourcePct = CBorrar->money(QStringLiteral("COAR_RTFTE"));
             t.sourceBase = CBorrar->money(QStringLiteral("COAR_RTBASE"));
             t.creePct = CBorrar->money(QStringLiteral("COAR_RTCREE"));
@@ -215,12 +223,14 @@ void Tfdevolucion::regla_moneda()
     const Money trm = importe(QStringLiteral("DEVT_TRM"));
     if (trm.isZero() || trm == Money::fromInt(1)) {
         const QVariant tasa = fdm->Kelvaro->scalar(
-            QStringLiteral("SELECT TACA_VALOR FROM TASA_CAMBIO_MONEDA WHERE TIMO_COD = :moneda AND TACA_FECHA = :fecha"),
+            QStringLiteral(
+                "SELECT TACA_VALOR FROM TASA_CAMBIO_MONEDA WHERE TIMO_COD = :moneda AND TACA_FECHA = :fecha"),
             {{QStringLiteral("moneda"), valor(QStringLiteral("DEVT_MONEDA")).toInt()},
              {QStringLiteral("fecha"), valor(QStringLiteral("DEVT_FECHA")).toDate()}});
         const Money valorTasa = Money::fromVariant(tasa);
-        CFactura->setValue(QStringLiteral("DEVT_TRM"),
-                           dinero(tasa.isNull() || valorTasa.isZero() ? Money::fromInt(1) : valorTasa.rounded(2)));
+        CFactura->setValue(
+            QStringLiteral("DEVT_TRM"),
+            dinero(tasa.isNull() || valorTasa.isZero() ? Money::fromInt(1) : valorTasa.rounded(2)));
     }
     ajustes.calc.documentDigit =
         digitForCurrency(importe(QStringLiteral("DEVT_TRM")), ajustes.roundForeignTotals,
@@ -237,7 +247,8 @@ void Tfdevolucion::regla_flete()
     if (texto(QStringLiteral("DEVT_FLETE")) != QLatin1String("S") || nit.isEmpty())
         return;
     const QVariant v = fdm->Kelvaro->scalar(
-        QStringLiteral("SELECT CLSU_VALORMES FROM CLIENTE_SUCURSALES WHERE TERC_NIT = :nit AND CLCU_COD = :sucursal"),
+        QStringLiteral(
+            "SELECT CLSU_VALORMES FROM CLIENTE_SUCURSALES WHERE TERC_NIT = :nit AND CLCU_COD = :sucursal"),
         {{QStringLiteral("nit"), nit}, {QStringLiteral("sucursal"), texto(QStringLiteral("DEVT_SUCURSAL"))}});
     if (!v.isNull())
         CFactura->setValue(QStringLiteral("DEVT_VRFLETE"), dinero(Money::fromVariant(v).rounded(2)));

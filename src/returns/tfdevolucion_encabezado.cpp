@@ -21,9 +21,9 @@ namespace {
 
 const QStringList &camposTotales()
 {
-    static const QStringList c{"DEVT_DTOMONTO",   "DEVT_ADICIONAL",  "DEVT_IVAMONTO",   "DEVT_EXTRA",
-                               "DEVT_RTFTEPORC",  "DEVT_RTFTEMONTO", "DEVT_RTIVAPORC",  "DEVT_RTIVAMONTO",
-                               "DEVT_RTICAPORC",  "DEVT_RTICAMONTO", "DEVT_RTCREE",     "DEVT_RTCREEM"};
+    static const QStringList c{"DEVT_DTOMONTO",  "DEVT_ADICIONAL",  "DEVT_IVAMONTO",  "DEVT_EXTRA",
+                               "DEVT_RTFTEPORC", "DEVT_RTFTEMONTO", "DEVT_RTIVAPORC", "DEVT_RTIVAMONTO",
+                               "DEVT_RTICAPORC", "DEVT_RTICAMONTO", "DEVT_RTCREE",    "DEVT_RTCREEM"};
     return c;
 }
 
@@ -105,7 +105,8 @@ void Tfdevolucion::regla_encabezado(const QString &campo)
         if (CPtosventa->locate(QStringLiteral("PTVT_ID"), valor(QStringLiteral("PTVT_ID")).toInt())) {
             const QDate cierre = CPtosventa->value(QStringLiteral("PTVT_FECCIE")).toDate();
             if (cierre.isValid() && fecha < cierre) {
-                Messages::info(QStringLiteral("El punto de venta esta cerrado a ") + kelvaro::dates::toText(cierre));
+                Messages::info(QStringLiteral("El punto de venta esta cerrado a ") +
+                               kelvaro::dates::toText(cierre));
                 fecha = cierre;
             }
         }
@@ -128,10 +129,11 @@ void Tfdevolucion::regla_encabezado(const QString &campo)
         const QString nit = texto(QStringLiteral("TERC_NIT")), sucursal = texto(campo);
         if (nit.isEmpty() || sucursal.isEmpty())
             return;
-        if (kelvaro::data::lookup(CBorrar,
-                                  QStringLiteral("SELECT VEND_COD, CLSU_EXENTO FROM CLIENTE_SUCURSALES WHERE "
-                                                 "CLSU_ACTIVO = 'S' AND TERC_NIT = :nit AND CLCU_COD = :sucursal"),
-                                  {{QStringLiteral("nit"), nit}, {QStringLiteral("sucursal"), sucursal}})) {
+        if (kelvaro::data::lookup(
+                CBorrar,
+                QStringLiteral("SELECT VEND_COD, CLSU_EXENTO FROM CLIENTE_SUCURSALES WHERE "
+                               "CLSU_ACTIVO = 'S' AND TERC_NIT = :nit AND CLCU_COD = :sucursal"),
+                {{QStringLiteral("nit"), nit}, {QStringLiteral("sucursal"), sucursal}})) {
             const QVariant vendedor = CBorrar->value(QStringLiteral("VEND_COD"));
             cliente_exento = CBorrar->text(QStringLiteral("CLSU_EXENTO")) == QLatin1String("S");
             CBorrar->close();
@@ -204,8 +206,8 @@ void Tfdevolucion::regla_cliente()
     fdmter->valide_cliente(nit, FieldRef{CFactura, QStringLiteral("DEVT_RTFTEPORC")},
                            FieldRef{CFactura, QStringLiteral("DEVT_RTIVAPORC")},
                            FieldRef{CFactura, QStringLiteral("DEVT_RTICAPORC")},
-                           FieldRef{CFactura, QStringLiteral("DEVT_RTCREE")}, FieldRef{CFactura, QStringLiteral("VEND_COD")},
-                           nombre);
+                           FieldRef{CFactura, QStringLiteral("DEVT_RTCREE")},
+                           FieldRef{CFactura, QStringLiteral("VEND_COD")}, nombre);
     if (nombre.isEmpty()) {
         Messages::info(QStringLiteral("Cliente no encontrado."));
         CFactura->setValue(QStringLiteral("TERC_NIT"), QVariant());
@@ -220,24 +222,27 @@ void Tfdevolucion::regla_cliente()
     if (nombre == QLatin1String(Tfdmter::inactivo))
         return;
     regla_encabezado(QStringLiteral("VEND_COD"));
-    if (kelvaro::data::lookup(CBorrar,
-                              QStringLiteral("SELECT T.TERC_EXENTO, I.TIID_CODCOVINOC, T.TERC_DV FROM TERCEROS T "
-                                             "LEFT JOIN TIPO_ID I ON I.TIID_COD = T.TERC_TIPOID WHERE T.TERC_NIT = :nit"),
-                              {{QStringLiteral("nit"), nit}})) {
+    if (kelvaro::data::lookup(
+            CBorrar,
+            QStringLiteral("SELECT T.TERC_EXENTO, I.TIID_CODCOVINOC, T.TERC_DV FROM TERCEROS T "
+                           "LEFT JOIN TIPO_ID I ON I.TIID_COD = T.TERC_TIPOID WHERE T.TERC_NIT = :nit"),
+            {{QStringLiteral("nit"), nit}})) {
         cliente_exento = CBorrar->text(QStringLiteral("TERC_EXENTO")) == QLatin1String("S");
         tiid_codcovinoc = CBorrar->text(QStringLiteral("TIID_CODCOVINOC"));
         terc_dv = CBorrar->text(QStringLiteral("TERC_DV"));
     }
     CBorrar->close();
-    if (kelvaro::data::lookup(CBorrar, QStringLiteral("SELECT LIPR_COD, GRCA_COD FROM CLIENTES WHERE TERC_NIT = :nit"),
+    if (kelvaro::data::lookup(CBorrar,
+                              QStringLiteral("SELECT LIPR_COD, GRCA_COD FROM CLIENTES WHERE TERC_NIT = :nit"),
                               {{QStringLiteral("nit"), nit}})) {
         lista_cliente = CBorrar->integer(QStringLiteral("LIPR_COD"));
         grupo_cartera = CBorrar->integer(QStringLiteral("GRCA_COD"));
     }
     CBorrar->close();
     lista(CSucursales,
-          QStringLiteral("SELECT CLCU_COD, CLSU_NOMBRE, CLSU_DIR FROM CLIENTE_SUCURSALES WHERE CLSU_ACTIVO = 'S' "
-                         "AND TERC_NIT = :nit ORDER BY CLCU_COD"),
+          QStringLiteral(
+              "SELECT CLCU_COD, CLSU_NOMBRE, CLSU_DIR FROM CLIENTE_SUCURSALES WHERE CLSU_ACTIVO = 'S' "
+              "AND TERC_NIT = :nit ORDER BY CLCU_COD"),
           {{QStringLiteral("nit"), nit}});
     CSucursal->clear();
     for (int r = 0; r < CSucursales->recordCount(); ++r)
@@ -273,15 +278,16 @@ bool Tfdevolucion::poste_encabezado()
         QWidget *caja;
     };
     auto vacio = [this](const char *c) { return texto(QLatin1String(c)).trimmed().isEmpty(); };
-    const bool sinDocumento = id_factura == QLatin1String("0") && importe(QStringLiteral("DEVT_FACTID")).isZero() &&
-                              importe(QStringLiteral("DEVT_REMID")).isZero() &&
-                              importe(QStringLiteral("DEVT_PEDID")).isZero();
+    const bool sinDocumento =
+        id_factura == QLatin1String("0") && importe(QStringLiteral("DEVT_FACTID")).isZero() &&
+        importe(QStringLiteral("DEVT_REMID")).isZero() && importe(QStringLiteral("DEVT_PEDID")).isZero();
     const Chequeo chequeos[] = {
         {vacio("PREF_PRE"), "Debe indicar el prefijo del documento.", CPrefijo},
         {vacio("DEVT_NUMERO"), "Debe indicar el número del documento.", ENumero},
         {vacio("TERC_NIT"), "Debe indicar el Cliente.", ENit},
         {vacio("VEND_COD"), "Debe indicar el vendedor.", CVendedor},
-        {!valor(QStringLiteral("DEVT_FECHA")).toDate().isValid(), "Debe indicar la fecha del documento.", EFecha},
+        {!valor(QStringLiteral("DEVT_FECHA")).toDate().isValid(), "Debe indicar la fecha del documento.",
+         EFecha},
         {vacio("PTVT_ID"), "Debe indicar el punto de venta.", CPtoventa},
         {ajustes.strict && !ajustes.customerStock && sinDocumento,
          "Debe indicar el número completo de la factura/remisión de venta.", EFactura},

@@ -45,7 +45,8 @@ QVariant dinero(Money m)
 // The grid columns whose text is a number; a sign anywhere but first is refused.
 bool columnaNumerica(const QString &campo)
 {
-    static const QStringList c{"DVDE_CANT", "DVDE_PRUNIT", "DVDE_DTOPORC", "DVDE_DTO1", "DVDE_DTO2", "DVDE_DTO3"};
+    static const QStringList c{"DVDE_CANT", "DVDE_PRUNIT", "DVDE_DTOPORC",
+                               "DVDE_DTO1", "DVDE_DTO2",   "DVDE_DTO3"};
     return c.contains(campo);
 }
 
@@ -127,14 +128,15 @@ void Tfdevolucion::nueva_linea()
     CDetalle->append();
     ++ultimo_item;
     auto pon = [this](const char *c, const QVariant &v) { CDetalle->setValue(QLatin1String(c), v); };
-    pon("DEVT_ID", valor(QStringLiteral("DEVT_ID")).isNull() ? QVariant(0) : valor(QStringLiteral("DEVT_ID")));
+    pon("DEVT_ID",
+        valor(QStringLiteral("DEVT_ID")).isNull() ? QVariant(0) : valor(QStringLiteral("DEVT_ID")));
     pon("DVDE_ITEM", ultimo_item);
     pon("DVDE_ANULADO", QStringLiteral("N"));
     pon("DVDE_TRANSMIT", QStringLiteral("N"));
-    for (const char *c : {"DVDE_CANT", "DVDE_PRUNIT", "DVDE_IVAPORC", "DVDE_CONSUMO", "DVDE_DTOPORC", "DVDE_DTOMONTO",
-                          "DVDE_DTO1", "DVDE_DTO2", "DVDE_DTO3", "DVDE_DTOM1", "DVDE_DTOM2", "DVDE_DTOM3",
-                          "DVDE_IVAMONTO", "DVDE_INALCP", "DVDE_INACM", "DVDE_IMPUPP", "DVDE_IMPUPM", "DVDE_IMPBA",
-                          "DVDE_TOTAL", "PRNETO"})
+    for (const char *c : {"DVDE_CANT",     "DVDE_PRUNIT", "DVDE_IVAPORC",  "DVDE_CONSUMO", "DVDE_DTOPORC",
+                          "DVDE_DTOMONTO", "DVDE_DTO1",   "DVDE_DTO2",     "DVDE_DTO3",    "DVDE_DTOM1",
+                          "DVDE_DTOM2",    "DVDE_DTOM3",  "DVDE_IVAMONTO", "DVDE_INALCP",  "DVDE_INACM",
+                          "DVDE_IMPUPP",   "DVDE_IMPUPM", "DVDE_IMPBA",    "DVDE_TOTAL",   "PRNETO"})
         pon(c, dinero(Money()));
     pon("DEC2799", QStringLiteral("N"));
     pon("BODE_COD", valor(QStringLiteral("BODE_COD")));
@@ -173,11 +175,12 @@ bool Tfdevolucion::poste_linea()
         return rechace(QStringLiteral("Debe indicar un número de lote para el artículo."));
     if (!ajustes.strict && lote && !vi(QStringLiteral("LOTE_VENCE")).toDate().isValid()) {
         QDate vence;
-        if (kelvaro::data::lookup(CBorrar,
-                                  QStringLiteral("SELECT FIRST 1 LOTE_VENCE FROM LOTES WHERE ARTI_COD = :articulo AND "
-                                                 "LOTE_NRO = :lote"),
-                                  {{QStringLiteral("articulo"), ti(QStringLiteral("ARTI_COD"))},
-                                   {QStringLiteral("lote"), ti(QStringLiteral("DVDE_LOTE"))}}))
+        if (kelvaro::data::lookup(
+                CBorrar,
+                QStringLiteral("SELECT FIRST 1 LOTE_VENCE FROM LOTES WHERE ARTI_COD = :articulo AND "
+                               "LOTE_NRO = :lote"),
+                {{QStringLiteral("articulo"), ti(QStringLiteral("ARTI_COD"))},
+                 {QStringLiteral("lote"), ti(QStringLiteral("DVDE_LOTE"))}}))
             vence = CBorrar->value(QStringLiteral("LOTE_VENCE")).toDate();
         CBorrar->close();
         if (!vence.isValid())
@@ -303,120 +306,87 @@ void Tfdevolucion::entrada_codigo()
         return;
     }
     bool copiada = false; // the returned document's amounts were taken over as they are
-    if (id_factura != QLatin1String("0")) {
-        // 2. The invoice's line with most still to return.
-        const bool hay = kelvaro::data::lookup(
-            CBorrar,
-            QStringLiteral("SELECT D.ARTI_COD, D.FADE_CANT, D.FADE_UNIDAD, D.FADE_LOTE, D.FADE_PRUNIT, D.FADE_DTOPORC, "
-                           "D.FADE_DTOMONTO, D.FADE_FACTOR, D.FADE_DEVUELTO, D.FADE_DESC, D.BODE_COD, D.FADE_IVAMONTO, "
-                           "D.FADE_CONSUMO, D.FADE_TOTAL, D.FADE_DTO1, D.FADE_DTO2, D.FADE_DTO3, D.FADE_IVAPORC, "
-                           "D.FADE_TIVA, D.FADE_IMPBA, D.FADE_IMPUPP, D.FADE_IMPUPM, D.LIPR_COD, F.FACT_TRM "
-                           "FROM FACTURAS_DETALLE D JOIN FACTURAS F ON F.FACT_ID = D.FACT_ID "
-                           "WHERE F.FACT_ID = :id AND D.FADE_CODBAR = :codigo "
-                           "ORDER BY (D.FADE_CANT - D.FADE_DEVUELTO) DESC"),
-            {{QStringLiteral("id"), id_factura.toLongLong()}, {QStringLiteral("codigo"), codigo}});
-        if (!hay) {
-            CBorrar->close();
-            if (ajustes.strict) {
-                Messages::info(QStringLiteral("El artículo indicado no fue facturado."));
-                CDetalle->setValue(QStringLiteral("DVDE_CODBAR"), QVariant());
-            } else {
-                valide_libre(true);
-            }
-        } else {
-            const QVariantMap f = CBorrar->rowValues(0);
-            CBorrar->close();
-            // Amounts of the invoice in its own currency.
-            const Money trm = Money::fromVariant(f.value(QStringLiteral("FACT_TRM")));
-            auto enMoneda = [&](const char *c) {
-                const Money m = Money::fromVariant(f.value(QLatin1String(c)));
-                return trm.isZero() ? m : m.divided(trm);
-            };
-            auto m = [&](const char *c) { return Money::fromVariant(f.value(QLatin1String(c))); };
-            llenando = true;
-            asigne_item(QStringLiteral("ARTI_COD"), f.value(QStringLiteral("ARTI_COD")));
-            if (!m("FADE_FACTOR").isZero())
-                asigne_item(QStringLiteral("DVDE_CANT"),
-                            dinero((m("FADE_CANT").multiplied(m("FADE_FACTOR")) - m("FADE_DEVUELTO"))
-                                       .divided(m("FADE_FACTOR"))));
-            fdmArt->lista_unidadesv(ti(QStringLiteral("ARTI_COD")), unidades);
-            asigne_item(QStringLiteral("DVDE_UNIDAD"), f.value(QStringLiteral("FADE_UNIDAD")));
-            asigne_item(QStringLiteral("DVDE_LOTE"), f.value(QStringLiteral("FADE_LOTE")));
-            asigne_item(QStringLiteral("DVDE_DTOPORC"), dinero(m("FADE_DTOPORC")));
-            asigne_item(QStringLiteral("LIPR_COD"), f.value(QStringLiteral("LIPR_COD")));
-            asigne_item(QStringLiteral("DVDE_PRUNIT"), dinero(enMoneda("FADE_PRUNIT")));
-            asigne_item(QStringLiteral("DVDE_DTO1"), dinero(m("FADE_DTO1")));
-            asigne_item(QStringLiteral("DVDE_DTO2"), dinero(m("FADE_DTO2")));
-            asigne_item(QStringLiteral("DVDE_DTO3"), dinero(m("FADE_DTO3")));
-            CDetalle->setValue(QStringLiteral("DVDE_TIVA"), f.value(QStringLiteral("FADE_TIVA")));
-            CDetalle->setValue(QStringLiteral("DVDE_IVAPORC"), dinero(m("FADE_IVAPORC")));
-            if (m("FADE_DEVUELTO").isZero()) {
-                // A line not returned before takes the invoiced amounts as they are.
-                CDetalle->setValue(QStringLiteral("DVDE_IVAMONTO"), dinero(enMoneda("FADE_IVAMONTO").rounded(2)));
-                CDetalle->setValue(QStringLiteral("DVDE_IMPBA"), dinero(m("FADE_IMPBA").rounded(2)));
-                CDetalle->setValue(QStringLiteral("DVDE_IMPUPP"), dinero(m("FADE_IMPUPP")));
-                CDetalle->setValue(QStringLiteral("DVDE_IMPUPM"), dinero(m("FADE_IMPUPM").rounded(2)));
-                CDetalle->setValue(QStringLiteral("DVDE_TOTAL"), dinero(enMoneda("FADE_TOTAL").rounded(2)));
-                copiada = true;
-            }
-            CDetalle->setValue(QStringLiteral("DVDE_DESC"), f.value(QStringLiteral("FADE_DESC")));
-            asigne_item(QStringLiteral("BODE_COD"), f.value(QStringLiteral("BODE_COD")));
-            Lote->setEnabled(false);
-            lovence->setEnabled(false);
-            llenando = false;
-            ver_seriales();
-        }
-    } else if (id_remision != QLatin1String("0")) {
-        // 3. The delivery note's line with most still to return.
-        const bool hay = kelvaro::data::lookup(
-            CBorrar,
-            QStringLiteral("SELECT ARTI_COD, RVDE_CANT, RVDE_UNIDAD, RVDE_LOTE, RVDE_PRUNIT, RVDE_DTOPORC, "
-                           "RVDE_DTOMONTO, RVDE_FACTOR, RVDE_DEVUELTO, RVDE_DESC, BODE_COD, RVDE_IVAMONTO, "
-                           "RVDE_CONSUMO, RVDE_TOTAL, RVDE_IVAPORC, RVDE_TIVA, LIPR_COD FROM REMISIONES_VENTA_DETALLE "
-                           "WHERE REVT_ID = :id AND RVDE_CODBAR = :codigo ORDER BY (RVDE_CANT - RVDE_DEVUELTO) DESC"),
-            {{QStringLiteral("id"), id_remision.toLongLong()}, {QStringLiteral("codigo"), codigo}});
-        if (!hay) {
-            CBorrar->close();
-            if (ajustes.strict) {
-                Messages::info(QStringLiteral("El artículo indicado no fue remisionado."));
-                CDetalle->setValue(QStringLiteral("DVDE_CODBAR"), QVariant());
-            } else {
-                valide_libre(false);
-            }
-        } else {
-            const QVariantMap f = CBorrar->rowValues(0);
-            CBorrar->close();
-            auto m = [&](const char *c) { return Money::fromVariant(f.value(QLatin1String(c))); };
-            llenando = true;
-            asigne_item(QStringLiteral("ARTI_COD"), f.value(QStringLiteral("ARTI_COD")));
-            if (!m("RVDE_FACTOR").isZero())
-                asigne_item(QStringLiteral("DVDE_CANT"),
-                            dinero((m("RVDE_CANT").multiplied(m("RVDE_FACTOR")) - m("RVDE_DEVUELTO"))
-                                       .divided(m("RVDE_FACTOR"))));
-            fdmArt->lista_unidadesv(ti(QStringLiteral("ARTI_COD")), unidades);
-            asigne_item(QStringLiteral("DVDE_UNIDAD"), f.value(QStringLiteral("RVDE_UNIDAD")));
-            asigne_item(QStringLiteral("DVDE_LOTE"), f.value(QStringLiteral("RVDE_LOTE")));
-            asigne_item(QStringLiteral("DVDE_DTOPORC"), dinero(m("RVDE_DTOPORC")));
-            asigne_item(QStringLiteral("LIPR_COD"), f.value(QStringLiteral("LIPR_COD")));
-            asigne_item(QStringLiteral("DVDE_PRUNIT"), dinero(m("RVDE_PRUNIT")));
-            CDetalle->setValue(QStringLiteral("DVDE_CONSUMO"), dinero(m("RVDE_CONSUMO").rounded(2)));
-            CDetalle->setValue(QStringLiteral("DVDE_TIVA"), f.value(QStringLiteral("RVDE_TIVA")));
-            CDetalle->setValue(QStringLiteral("DVDE_IVAPORC"), dinero(m("RVDE_IVAPORC")));
-            if (m("RVDE_DEVUELTO").isZero()) {
-                CDetalle->setValue(QStringLiteral("DVDE_IVAMONTO"), dinero(m("RVDE_IVAMONTO").rounded(2)));
-                CDetalle->setValue(QStringLiteral("DVDE_TOTAL"), dinero(m("RVDE_TOTAL").rounded(2)));
-                copiada = true;
-            }
-            CDetalle->setValue(QStringLiteral("DVDE_DESC"), f.value(QStringLiteral("RVDE_DESC")));
-            asigne_item(QStringLiteral("BODE_COD"), f.value(QStringLiteral("BODE_COD")));
-            Lote->setEnabled(false);
-            lovence->setEnabled(false);
-            llenando = false;
-            ver_seriales();
-        }
-    } else {
+    const bool esFactura = id_factura != QLatin1String("0");
+    if (!esFactura && id_remision == QLatin1String("0")) {
         // 4. No returned document.
-        valide_libre(false);
+        valide_libre();
+    } else {
+        // 2, 3. The returned invoice's (or else delivery note's) line with most still to return, under the
+        // same names; a delivery note is in pesos and has no further discounts or other taxes.
+        const bool hay = kelvaro::data::lookup(
+            CBorrar,
+            esFactura
+                ? QStringLiteral(
+                      "SELECT D.ARTI_COD, D.FADE_CANT CANT, D.FADE_UNIDAD UNIDAD, D.FADE_LOTE LOTE, "
+                      "D.FADE_PRUNIT PRUNIT, D.FADE_DTOPORC DTOPORC, D.FADE_FACTOR FACTOR, "
+                      "D.FADE_DEVUELTO DEVUELTO, D.FADE_DESC DESCRIPCION, D.BODE_COD, "
+                      "D.FADE_IVAMONTO IVAMONTO, D.FADE_TOTAL TOTAL, D.FADE_DTO1 DTO1, D.FADE_DTO2 DTO2, "
+                      "D.FADE_DTO3 DTO3, D.FADE_IVAPORC IVAPORC, D.FADE_TIVA TIVA, D.FADE_IMPBA IMPBA, "
+                      "D.FADE_IMPUPP IMPUPP, D.FADE_IMPUPM IMPUPM, D.LIPR_COD, F.FACT_TRM TRM "
+                      "FROM FACTURAS_DETALLE D JOIN FACTURAS F ON F.FACT_ID = D.FACT_ID "
+                      "WHERE F.FACT_ID = :id AND D.FADE_CODBAR = :codigo "
+                      "ORDER BY (D.FADE_CANT - D.FADE_DEVUELTO) DESC")
+                : QStringLiteral(
+                      "SELECT ARTI_COD, RVDE_CANT CANT, RVDE_UNIDAD UNIDAD, RVDE_LOTE LOTE, "
+                      "RVDE_PRUNIT PRUNIT, RVDE_DTOPORC DTOPORC, RVDE_FACTOR FACTOR, "
+                      "RVDE_DEVUELTO DEVUELTO, RVDE_DESC DESCRIPCION, BODE_COD, RVDE_IVAMONTO IVAMONTO, "
+                      "RVDE_CONSUMO CONSUMO, RVDE_TOTAL TOTAL, RVDE_IVAPORC IVAPORC, RVDE_TIVA TIVA, "
+                      "LIPR_COD FROM REMISIONES_VENTA_DETALLE WHERE REVT_ID = :id AND RVDE_CODBAR = :codigo "
+                      "ORDER BY (RVDE_CANT - RVDE_DEVUELTO) DESC"),
+            {{QStringLiteral("id"), (esFactura ? id_factura : id_remision).toLongLong()},
+             {QStringLiteral("codigo"), codigo}});
+        if (!hay) {
+            CBorrar->close();
+            if (ajustes.strict) {
+                Messages::info(esFactura ? QStringLiteral("El artículo indicado no fue facturado.")
+                                         : QStringLiteral("El artículo indicado no fue remisionado."));
+                CDetalle->setValue(QStringLiteral("DVDE_CODBAR"), QVariant());
+            } else {
+                valide_libre();
+            }
+        } else {
+            const QVariantMap f = CBorrar->rowValues(0);
+            CBorrar->close();
+            auto m = [&](const char *c) { return Money::fromVariant(f.value(QLatin1String(c))); };
+            // Amounts of an invoice in its own currency.
+            const Money trm = m("TRM");
+            auto enMoneda = [&](const char *c) { return trm.isZero() ? m(c) : m(c).divided(trm); };
+            llenando = true;
+            asigne_item(QStringLiteral("ARTI_COD"), f.value(QStringLiteral("ARTI_COD")));
+            if (!m("FACTOR").isZero())
+                asigne_item(QStringLiteral("DVDE_CANT"),
+                            dinero((m("CANT").multiplied(m("FACTOR")) - m("DEVUELTO")).divided(m("FACTOR"))));
+            fdmArt->lista_unidadesv(ti(QStringLiteral("ARTI_COD")), unidades);
+            asigne_item(QStringLiteral("DVDE_UNIDAD"), f.value(QStringLiteral("UNIDAD")));
+            asigne_item(QStringLiteral("DVDE_LOTE"), f.value(QStringLiteral("LOTE")));
+            asigne_item(QStringLiteral("DVDE_DTOPORC"), dinero(m("DTOPORC")));
+            asigne_item(QStringLiteral("LIPR_COD"), f.value(QStringLiteral("LIPR_COD")));
+            asigne_item(QStringLiteral("DVDE_PRUNIT"), dinero(enMoneda("PRUNIT")));
+            if (esFactura)
+                for (const char *c : {"DTO1", "DTO2", "DTO3"})
+                    asigne_item(QStringLiteral("DVDE_") + QLatin1String(c), dinero(m(c)));
+            else
+                CDetalle->setValue(QStringLiteral("DVDE_CONSUMO"), dinero(m("CONSUMO").rounded(2)));
+            CDetalle->setValue(QStringLiteral("DVDE_TIVA"), f.value(QStringLiteral("TIVA")));
+            CDetalle->setValue(QStringLiteral("DVDE_IVAPORC"), dinero(m("IVAPORC")));
+            if (m("DEVUELTO").isZero()) {
+                // A line not returned before takes the document's amounts as they are.
+                CDetalle->setValue(QStringLiteral("DVDE_IVAMONTO"), dinero(enMoneda("IVAMONTO").rounded(2)));
+                CDetalle->setValue(QStringLiteral("DVDE_TOTAL"), dinero(enMoneda("TOTAL").rounded(2)));
+                if (esFactura) {
+                    CDetalle->setValue(QStringLiteral("DVDE_IMPBA"), dinero(m("IMPBA").rounded(2)));
+                    CDetalle->setValue(QStringLiteral("DVDE_IMPUPP"), dinero(m("IMPUPP")));
+                    CDetalle->setValue(QStringLiteral("DVDE_IMPUPM"), dinero(m("IMPUPM").rounded(2)));
+                }
+                copiada = true;
+            }
+            CDetalle->setValue(QStringLiteral("DVDE_DESC"), f.value(QStringLiteral("DESCRIPCION")));
+            asigne_item(QStringLiteral("BODE_COD"), f.value(QStringLiteral("BODE_COD")));
+            Lote->setEnabled(false);
+            lovence->setEnabled(false);
+            llenando = false;
+            ver_seriales();
+        }
     }
     // 6. A line taken over as it was invoiced keeps the invoice's taxes and total.
     if (copiada) {
@@ -428,10 +398,20 @@ void Tfdevolucion::entrada_codigo()
     }
 }
 
-// 5. The code as an article of the master.
-void Tfdevolucion::valide_libre(bool desde_factura)
+// The article's sale taxes into the line, per unit, for a return of this prefix, customer and branch.
+bool Tfdevolucion::impuestos_linea(const QString &articulo)
 {
-    Q_UNUSED(desde_factura);
+    return fdmArt->imptos_articulovi(articulo, LineField(CDetalle, QStringLiteral("DVDE_IVAPORC")),
+                                     LineField(CDetalle, QStringLiteral("DVDE_CONSUMO")),
+                                     LineField(CDetalle, QStringLiteral("DVDE_IMPUPP")),
+                                     LineField(CDetalle, QStringLiteral("DVDE_IMPBA")), 33,
+                                     texto(QStringLiteral("PREF_PRE")), texto(QStringLiteral("TERC_NIT")),
+                                     texto(QStringLiteral("DEVT_SUCURSAL")));
+}
+
+// 5. The code as an article of the master.
+void Tfdevolucion::valide_libre()
+{
     const QString codigo = ti(QStringLiteral("DVDE_CODBAR"));
     CDetalle->setValue(QStringLiteral("DVDE_DESC"), QVariant());
     CDetalle->setValue(QStringLiteral("DVDE_UNIDAD"), QVariant());
@@ -458,11 +438,7 @@ void Tfdevolucion::valide_libre(bool desde_factura)
         return;
     }
     Desc->setReadOnly(!fdmArt->descvar_articulo(articulo));
-    if (!fdmArt->imptos_articulovi(articulo, LineField(CDetalle, QStringLiteral("DVDE_IVAPORC")),
-                                   LineField(CDetalle, QStringLiteral("DVDE_CONSUMO")),
-                                   LineField(CDetalle, QStringLiteral("DVDE_IMPUPP")),
-                                   LineField(CDetalle, QStringLiteral("DVDE_IMPBA")), 33, texto(QStringLiteral("PREF_PRE")),
-                                   texto(QStringLiteral("TERC_NIT")), texto(QStringLiteral("DEVT_SUCURSAL")))) {
+    if (!impuestos_linea(articulo)) {
         // Taxes nobody knows: the line does not go on.
         CDetalle->setValue(QStringLiteral("DVDE_CODBAR"), QVariant());
         CDetalle->setValue(QStringLiteral("ARTI_COD"), QVariant());
@@ -473,8 +449,10 @@ void Tfdevolucion::valide_libre(bool desde_factura)
     const Money cantidad = mi(QStringLiteral("DVDE_CANT"));
     if (!cantidad.isZero()) {
         const Money base = cantidad.multiplied(mi(QStringLiteral("DVDE_FACTOR")));
-        CDetalle->setValue(QStringLiteral("DVDE_CONSUMO"), dinero(mi(QStringLiteral("DVDE_CONSUMO")).multiplied(base)));
-        CDetalle->setValue(QStringLiteral("DVDE_IMPBA"), dinero(mi(QStringLiteral("DVDE_IMPBA")).multiplied(base)));
+        CDetalle->setValue(QStringLiteral("DVDE_CONSUMO"),
+                           dinero(mi(QStringLiteral("DVDE_CONSUMO")).multiplied(base)));
+        CDetalle->setValue(QStringLiteral("DVDE_IMPBA"),
+                           dinero(mi(QStringLiteral("DVDE_IMPBA")).multiplied(base)));
     }
     fdmArt->lista_unidadesv(articulo, unidades);
     if (lote) {
@@ -503,8 +481,9 @@ void Tfdevolucion::cargue_listas_articulo()
     if (articulo.isEmpty())
         return;
     lista(CBorrar,
-          QStringLiteral("SELECT CODLISTA, NOMLISTA FROM LISTAS_ARTICULO(:articulo, :fecha, 0, :vigentes, :hora, "
-                         ":sucursal) ORDER BY CODLISTA"),
+          QStringLiteral(
+              "SELECT CODLISTA, NOMLISTA FROM LISTAS_ARTICULO(:articulo, :fecha, 0, :vigentes, :hora, "
+              ":sucursal) ORDER BY CODLISTA"),
           {{QStringLiteral("articulo"), articulo},
            {QStringLiteral("fecha"), valor(QStringLiteral("DEVT_FECHA")).toDate()},
            {QStringLiteral("vigentes"), ajustes.currentListsOnly ? QStringLiteral("N") : QStringLiteral("S")},
@@ -515,7 +494,8 @@ void Tfdevolucion::cargue_listas_articulo()
     CBorrar->close();
 }
 
-// ---- Quantity and unit -------------------------------------------------------------------------------------
+// ---- Quantity and unit
+// -------------------------------------------------------------------------------------
 
 void Tfdevolucion::regla_cantidad()
 {
@@ -526,26 +506,29 @@ void Tfdevolucion::regla_cantidad()
         porBase = mi(QStringLiteral("DVDE_PRUNIT")).divided(mi(QStringLiteral("DVDE_FACTOR")));
     // 2.
     fdmArt->valide_unidad(articulo, LineField(CDetalle, QStringLiteral("DVDE_UNIDAD")));
-    CDetalle->setValue(QStringLiteral("DVDE_FACTOR"), dinero(fdmArt->factor_unidad(articulo, ti(QStringLiteral("DVDE_UNIDAD")))));
+    CDetalle->setValue(QStringLiteral("DVDE_FACTOR"),
+                       dinero(fdmArt->factor_unidad(articulo, ti(QStringLiteral("DVDE_UNIDAD")))));
     // 3. Taxes.
     const QVariant cantidadTexto = vi(QStringLiteral("DVDE_CANT"));
-    auto base = [this] { return mi(QStringLiteral("DVDE_CANT")).multiplied(mi(QStringLiteral("DVDE_FACTOR"))); };
+    auto base = [this] {
+        return mi(QStringLiteral("DVDE_CANT")).multiplied(mi(QStringLiteral("DVDE_FACTOR")));
+    };
     if (es_libre()) {
-        fdmArt->imptos_articulovi(articulo, LineField(CDetalle, QStringLiteral("DVDE_IVAPORC")),
-                                  LineField(CDetalle, QStringLiteral("DVDE_CONSUMO")),
-                                  LineField(CDetalle, QStringLiteral("DVDE_IMPUPP")),
-                                  LineField(CDetalle, QStringLiteral("DVDE_IMPBA")), 33, texto(QStringLiteral("PREF_PRE")),
-                                  texto(QStringLiteral("TERC_NIT")), texto(QStringLiteral("DEVT_SUCURSAL")));
+        impuestos_linea(articulo);
         if (cliente_exento)
             CDetalle->setValue(QStringLiteral("DVDE_IVAPORC"), dinero(Money()));
         if (!esCero(cantidadTexto)) {
-            CDetalle->setValue(QStringLiteral("DVDE_CONSUMO"), dinero(mi(QStringLiteral("DVDE_CONSUMO")).multiplied(base()).rounded(2)));
-            CDetalle->setValue(QStringLiteral("DVDE_IMPBA"), dinero(mi(QStringLiteral("DVDE_IMPBA")).multiplied(base()).rounded(2)));
+            CDetalle->setValue(QStringLiteral("DVDE_CONSUMO"),
+                               dinero(mi(QStringLiteral("DVDE_CONSUMO")).multiplied(base()).rounded(2)));
+            CDetalle->setValue(QStringLiteral("DVDE_IMPBA"),
+                               dinero(mi(QStringLiteral("DVDE_IMPBA")).multiplied(base()).rounded(2)));
         }
     } else {
         // The consumption tax in proportion to the returned document's line.
         auto proporcion = [&](const QString &sql, const QString &id) {
-            if (kelvaro::data::lookup(CBorrar, sql, {{QStringLiteral("id"), id.toLongLong()}, {QStringLiteral("articulo"), articulo}})) {
+            if (kelvaro::data::lookup(
+                    CBorrar, sql,
+                    {{QStringLiteral("id"), id.toLongLong()}, {QStringLiteral("articulo"), articulo}})) {
                 const Money consumo = Money::fromVariant(CBorrar->value(0, 0));
                 const Money unidades = Money::fromVariant(CBorrar->value(0, 1));
                 if (!unidades.isZero())
@@ -555,18 +538,21 @@ void Tfdevolucion::regla_cantidad()
             CBorrar->close();
         };
         if (id_factura != QLatin1String("0"))
-            proporcion(QStringLiteral("SELECT FIRST 1 FADE_CONSUMO, FADE_CANT * FADE_FACTOR FROM FACTURAS_DETALLE "
-                                      "WHERE FACT_ID = :id AND ARTI_COD = :articulo AND FADE_CANT <> 0"),
-                       id_factura);
+            proporcion(
+                QStringLiteral("SELECT FIRST 1 FADE_CONSUMO, FADE_CANT * FADE_FACTOR FROM FACTURAS_DETALLE "
+                               "WHERE FACT_ID = :id AND ARTI_COD = :articulo AND FADE_CANT <> 0"),
+                id_factura);
         if (id_remision != QLatin1String("0"))
-            proporcion(QStringLiteral("SELECT FIRST 1 RVDE_CONSUMO, RVDE_CANT * RVDE_FACTOR FROM "
-                                      "REMISIONES_VENTA_DETALLE WHERE REVT_ID = :id AND ARTI_COD = :articulo AND "
-                                      "RVDE_CANT <> 0"),
-                       id_remision);
+            proporcion(
+                QStringLiteral("SELECT FIRST 1 RVDE_CONSUMO, RVDE_CANT * RVDE_FACTOR FROM "
+                               "REMISIONES_VENTA_DETALLE WHERE REVT_ID = :id AND ARTI_COD = :articulo AND "
+                               "RVDE_CANT <> 0"),
+                id_remision);
     }
     // 5. A change of unit converts the price.
     if (porBase)
-        asigne_item(QStringLiteral("DVDE_PRUNIT"), dinero(porBase->multiplied(mi(QStringLiteral("DVDE_FACTOR"))).rounded(2)));
+        asigne_item(QStringLiteral("DVDE_PRUNIT"),
+                    dinero(porBase->multiplied(mi(QStringLiteral("DVDE_FACTOR"))).rounded(2)));
     // 6.
     if (!esCero(vi(QStringLiteral("DVDE_CANT")))) {
         Money cantidad = mi(QStringLiteral("DVDE_CANT"));
@@ -579,25 +565,29 @@ void Tfdevolucion::regla_cantidad()
             const Money pedida = cantidad.multiplied(mi(QStringLiteral("DVDE_FACTOR")));
             if (id_factura != QLatin1String("0")) {
                 const Money pendiente = Money::fromVariant(fdm->Kelvaro->scalar(
-                    QStringLiteral("SELECT CAST(SUM(FADE_CANT * FADE_FACTOR - FADE_DEVUELTO) AS NUMERIC(18,4)) "
-                                   "FROM FACTURAS_DETALLE WHERE FACT_ID = :id AND FADE_CANT > 0 AND FADE_CODBAR = :codbar"),
+                    QStringLiteral(
+                        "SELECT CAST(SUM(FADE_CANT * FADE_FACTOR - FADE_DEVUELTO) AS NUMERIC(18,4)) "
+                        "FROM FACTURAS_DETALLE WHERE FACT_ID = :id AND FADE_CANT > 0 AND FADE_CODBAR = "
+                        ":codbar"),
                     {{QStringLiteral("id"), id_factura.toLongLong()}, {QStringLiteral("codbar"), codbar}}));
                 // Up to a hundredth of a base unit more than invoiced is let through.
                 if (pedida - pendiente < Money::fromRaw(100)) {
-                    CDetalle->setValue(QStringLiteral("DVDE_FACTOR"),
-                                       dinero(fdmArt->factor_unidad(articulo, ti(QStringLiteral("DVDE_UNIDAD")))));
+                    CDetalle->setValue(
+                        QStringLiteral("DVDE_FACTOR"),
+                        dinero(fdmArt->factor_unidad(articulo, ti(QStringLiteral("DVDE_UNIDAD")))));
                 } else if (ajustes.strict) {
                     Messages::info(QStringLiteral("La cantidad devuelta (") + pedida.toPlainString() +
-                                   QStringLiteral(") es mayor que la facturada (") + pendiente.toPlainString() +
-                                   QStringLiteral(")."));
+                                   QStringLiteral(") es mayor que la facturada (") +
+                                   pendiente.toPlainString() + QStringLiteral(")."));
                     asigne_item(QStringLiteral("DVDE_CANT"), dinero(Money()));
                     return;
                 }
             } else if (id_remision != QLatin1String("0")) {
                 const Money pendiente = Money::fromVariant(fdm->Kelvaro->scalar(
-                    QStringLiteral("SELECT CAST(SUM(RVDE_CANT * RVDE_FACTOR - RVDE_DEVUELTO) AS NUMERIC(18,4)) "
-                                   "FROM REMISIONES_VENTA_DETALLE WHERE REVT_ID = :id AND RVDE_CANT > 0 AND "
-                                   "RVDE_CODBAR = :codbar"),
+                    QStringLiteral(
+                        "SELECT CAST(SUM(RVDE_CANT * RVDE_FACTOR - RVDE_DEVUELTO) AS NUMERIC(18,4)) "
+                        "FROM REMISIONES_VENTA_DETALLE WHERE REVT_ID = :id AND RVDE_CANT > 0 AND "
+                        "RVDE_CODBAR = :codbar"),
                     {{QStringLiteral("id"), id_remision.toLongLong()}, {QStringLiteral("codbar"), codbar}}));
                 if (pendiente < productoCortado(cantidad, mi(QStringLiteral("DVDE_FACTOR")))) {
                     if (ajustes.strict) {
@@ -606,28 +596,32 @@ void Tfdevolucion::regla_cantidad()
                         return;
                     }
                 } else {
-                    CDetalle->setValue(QStringLiteral("DVDE_FACTOR"),
-                                       dinero(fdmArt->factor_unidad(articulo, ti(QStringLiteral("DVDE_UNIDAD")))));
+                    CDetalle->setValue(
+                        QStringLiteral("DVDE_FACTOR"),
+                        dinero(fdmArt->factor_unidad(articulo, ti(QStringLiteral("DVDE_UNIDAD")))));
                 }
             } else {
                 if (ajustes.customerStock) {
                     const Money saldo = Money::fromVariant(fdm->Kelvaro->scalar(
-                        QStringLiteral("SELECT SALDO FROM SALDO_TERCERO_FECHA(:articulo, :nit, :sucursal, :fecha)"),
+                        QStringLiteral(
+                            "SELECT SALDO FROM SALDO_TERCERO_FECHA(:articulo, :nit, :sucursal, :fecha)"),
                         {{QStringLiteral("articulo"), articulo},
                          {QStringLiteral("nit"), texto(QStringLiteral("TERC_NIT"))},
                          {QStringLiteral("sucursal"), texto(QStringLiteral("DEVT_SUCURSAL"))},
                          {QStringLiteral("fecha"), valor(QStringLiteral("DEVT_FECHA")).toDate()}}));
-                    if (ajustes.strict && saldo < productoCortado(cantidad, mi(QStringLiteral("DVDE_FACTOR")))) {
+                    if (ajustes.strict &&
+                        saldo < productoCortado(cantidad, mi(QStringLiteral("DVDE_FACTOR")))) {
                         Messages::info(QStringLiteral("La cantidad devuelta es mayor que la remisionada."));
                         asigne_item(QStringLiteral("DVDE_CANT"), dinero(Money()));
                         return;
                     }
                 }
-                // The price of the customer branch's list; a branch without a list of its own keeps the line's,
-                // so a customer without branches does not get a price of 0.
+                // The price of the customer branch's list; a branch without a list of its own keeps the
+                // line's, so a customer without branches does not get a price of 0.
                 int lista = vi(QStringLiteral("LIPR_COD")).toInt();
                 const QVariant deSucursal = fdm->Kelvaro->scalar(
-                    QStringLiteral("SELECT LIPR_COD FROM CLIENTE_SUCURSALES WHERE TERC_NIT = :nit AND CLCU_COD = :sucursal"),
+                    QStringLiteral("SELECT LIPR_COD FROM CLIENTE_SUCURSALES WHERE TERC_NIT = :nit AND "
+                                   "CLCU_COD = :sucursal"),
                     {{QStringLiteral("nit"), texto(QStringLiteral("TERC_NIT"))},
                      {QStringLiteral("sucursal"), texto(QStringLiteral("DEVT_SUCURSAL"))}});
                 if (!deSucursal.isNull() && deSucursal.toInt() != 0)
@@ -636,15 +630,15 @@ void Tfdevolucion::regla_cantidad()
                 // whole line, is not multiplied again.
                 const Money ninguno = Money::fromRaw(std::numeric_limits<int64_t>::min());
                 Money consumo = ninguno;
-                const Money precio = fdmArt->precio_articulo(articulo, ti(QStringLiteral("DVDE_UNIDAD")), LineField(lista),
-                                                             LineField(consumo), cantidad,
-                                                             valor(QStringLiteral("PTVT_ID")).toInt(),
-                                                             importe(QStringLiteral("DEVT_TRM")));
+                const Money precio = fdmArt->precio_articulo(
+                    articulo, ti(QStringLiteral("DVDE_UNIDAD")), LineField(lista), LineField(consumo),
+                    cantidad, valor(QStringLiteral("PTVT_ID")).toInt(), importe(QStringLiteral("DEVT_TRM")));
                 asigne_item(QStringLiteral("DVDE_PRUNIT"), dinero(precio.rounded(2)));
                 // As the list's own price: an exempt customer is not credited the VAT it never paid.
                 quite_iva_exento();
                 if (consumo != ninguno && !esCero(vi(QStringLiteral("DVDE_CANT"))))
-                    CDetalle->setValue(QStringLiteral("DVDE_CONSUMO"), dinero(consumo.multiplied(base()).rounded(2)));
+                    CDetalle->setValue(QStringLiteral("DVDE_CONSUMO"),
+                                       dinero(consumo.multiplied(base()).rounded(2)));
             }
         } else {
             Messages::info(QStringLiteral("La cantidad no puede ser negativa."));
@@ -656,7 +650,8 @@ void Tfdevolucion::regla_cantidad()
     calcule_item();
 }
 
-// ---- Price list, article, warehouse, lot ---------------------------------------------------------------------
+// ---- Price list, article, warehouse, lot
+// ---------------------------------------------------------------------
 
 void Tfdevolucion::precio_lista()
 {
@@ -684,14 +679,14 @@ void Tfdevolucion::quite_iva_exento()
         return;
     // The article's own rates, per unit; the line keeps its amounts.
     Money iva, consumo, ultra, azucaradas;
-    fdmArt->imptos_articulovi(articulo, LineField(iva), LineField(consumo), LineField(ultra), LineField(azucaradas), 33,
-                              texto(QStringLiteral("PREF_PRE")), texto(QStringLiteral("TERC_NIT")),
-                              texto(QStringLiteral("DEVT_SUCURSAL")));
+    fdmArt->imptos_articulovi(articulo, LineField(iva), LineField(consumo), LineField(ultra),
+                              LineField(azucaradas), 33, texto(QStringLiteral("PREF_PRE")),
+                              texto(QStringLiteral("TERC_NIT")), texto(QStringLiteral("DEVT_SUCURSAL")));
     const int r = fdmArt->redondeo_articulo(articulo, vi(QStringLiteral("LIPR_COD")).toInt());
     const i128 cien = i128(100) * Money::Scale;
     const i128 base = cien + iva.raw();
-    const kelvaro::Ratio p{i128((mi(QStringLiteral("DVDE_PRUNIT")) - consumo).raw()) * cien + i128(consumo.raw()) * base,
-                           base};
+    const kelvaro::Ratio p{
+        i128((mi(QStringLiteral("DVDE_PRUNIT")) - consumo).raw()) * cien + i128(consumo.raw()) * base, base};
     const Money sinIva = r == 5 ? TfdmArt::redondeo_a_cincuenta(kelvaro::stored(p), Money())
                                 : kelvaro::returns::roundEven(p, r);
     asigne_item(QStringLiteral("DVDE_PRUNIT"), dinero(sinIva.rounded(2)));
@@ -706,7 +701,8 @@ void Tfdevolucion::muestre_ref()
         Ref->clear();
         return;
     }
-    Ref->setText(ti(QStringLiteral("DVDE_CODBAR")) == articulo ? fdmArt->barras_articulo(articulo) : articulo);
+    Ref->setText(ti(QStringLiteral("DVDE_CODBAR")) == articulo ? fdmArt->barras_articulo(articulo)
+                                                               : articulo);
 }
 
 void Tfdevolucion::chequeo_articulo()
@@ -723,15 +719,18 @@ void Tfdevolucion::chequeo_articulo()
     muestre_ref();
     if (!ajustes.calc.decree2799 && !ajustes.calc.nationalConsumptionTax)
         return;
-    if (kelvaro::data::lookup(CBorrar,
-                              QStringLiteral("SELECT ARTI_DEC2799, ARTI_INALC FROM ARTICULO WHERE ARTI_COD = :articulo"),
-                              {{QStringLiteral("articulo"), articulo}})) {
+    if (kelvaro::data::lookup(
+            CBorrar,
+            QStringLiteral("SELECT ARTI_DEC2799, ARTI_INALC FROM ARTICULO WHERE ARTI_COD = :articulo"),
+            {{QStringLiteral("articulo"), articulo}})) {
         if (ajustes.calc.decree2799)
             CDetalle->setValue(QStringLiteral("DEC2799"),
-                               CBorrar->text(QStringLiteral("ARTI_DEC2799")) == QLatin1String("S") ? QStringLiteral("S")
-                                                                                                   : QStringLiteral("N"));
+                               CBorrar->text(QStringLiteral("ARTI_DEC2799")) == QLatin1String("S")
+                                   ? QStringLiteral("S")
+                                   : QStringLiteral("N"));
         if (ajustes.calc.nationalConsumptionTax)
-            CDetalle->setValue(QStringLiteral("DVDE_INALCP"), dinero(CBorrar->money(QStringLiteral("ARTI_INALC"))));
+            CDetalle->setValue(QStringLiteral("DVDE_INALCP"),
+                               dinero(CBorrar->money(QStringLiteral("ARTI_INALC"))));
     }
     CBorrar->close();
 }
@@ -751,10 +750,11 @@ void Tfdevolucion::vence_lote()
     const QString lote = ti(QStringLiteral("DVDE_LOTE"));
     if (lote.isEmpty() || !articulo_lote())
         return;
-    if (kelvaro::data::lookup(CBorrar,
-                              QStringLiteral("SELECT FIRST 1 LOTE_VENCE FROM LOTES WHERE ARTI_COD = :articulo AND "
-                                             "LOTE_NRO = :lote"),
-                              {{QStringLiteral("articulo"), ti(QStringLiteral("ARTI_COD"))}, {QStringLiteral("lote"), lote}})) {
+    if (kelvaro::data::lookup(
+            CBorrar,
+            QStringLiteral("SELECT FIRST 1 LOTE_VENCE FROM LOTES WHERE ARTI_COD = :articulo AND "
+                           "LOTE_NRO = :lote"),
+            {{QStringLiteral("articulo"), ti(QStringLiteral("ARTI_COD"))}, {QStringLiteral("lote"), lote}})) {
         const QDate vence = CBorrar->value(QStringLiteral("LOTE_VENCE")).toDate();
         if (vence.isValid())
             CDetalle->setValue(QStringLiteral("LOTE_VENCE"), vence);
@@ -777,9 +777,9 @@ void Tfdevolucion::revalide_linea()
     fdm->sin_mensaje_espera = true;
     muestre_ref();
     CDetalle->edit();
-    const bool lote = fdmArt->valide_articulo(ti(QStringLiteral("DVDE_CODBAR")), LineField(CDetalle, QStringLiteral("ARTI_COD")),
-                                              LineField(CDetalle, QStringLiteral("DVDE_DESC")),
-                                              LineField(CDetalle, QStringLiteral("DVDE_UNIDAD")));
+    const bool lote = fdmArt->valide_articulo(
+        ti(QStringLiteral("DVDE_CODBAR")), LineField(CDetalle, QStringLiteral("ARTI_COD")),
+        LineField(CDetalle, QStringLiteral("DVDE_DESC")), LineField(CDetalle, QStringLiteral("DVDE_UNIDAD")));
     Lote->setEnabled(lote);
     lovence->setEnabled(lote);
     Desc->setReadOnly(!fdmArt->descvar_articulo(articulo));
@@ -787,14 +787,12 @@ void Tfdevolucion::revalide_linea()
     if (!listas.isEmpty() && esCero(vi(QStringLiteral("LIPR_COD"))))
         asigne_item(QStringLiteral("LIPR_COD"), listas.first().first);
     if (es_libre()) {
-        fdmArt->imptos_articulovi(articulo, LineField(CDetalle, QStringLiteral("DVDE_IVAPORC")),
-                                  LineField(CDetalle, QStringLiteral("DVDE_CONSUMO")),
-                                  LineField(CDetalle, QStringLiteral("DVDE_IMPUPP")),
-                                  LineField(CDetalle, QStringLiteral("DVDE_IMPBA")), 33, texto(QStringLiteral("PREF_PRE")),
-                                  texto(QStringLiteral("TERC_NIT")), texto(QStringLiteral("DEVT_SUCURSAL")));
+        impuestos_linea(articulo);
         const Money base = mi(QStringLiteral("DVDE_CANT")).multiplied(mi(QStringLiteral("DVDE_FACTOR")));
-        CDetalle->setValue(QStringLiteral("DVDE_CONSUMO"), dinero(mi(QStringLiteral("DVDE_CONSUMO")).multiplied(base).rounded(2)));
-        CDetalle->setValue(QStringLiteral("DVDE_IMPBA"), dinero(mi(QStringLiteral("DVDE_IMPBA")).multiplied(base).rounded(2)));
+        CDetalle->setValue(QStringLiteral("DVDE_CONSUMO"),
+                           dinero(mi(QStringLiteral("DVDE_CONSUMO")).multiplied(base).rounded(2)));
+        CDetalle->setValue(QStringLiteral("DVDE_IMPBA"),
+                           dinero(mi(QStringLiteral("DVDE_IMPBA")).multiplied(base).rounded(2)));
     }
     if (cliente_exento)
         CDetalle->setValue(QStringLiteral("DVDE_IVAPORC"), dinero(Money()));
@@ -804,12 +802,14 @@ void Tfdevolucion::revalide_linea()
         CDetalle->setValue(QStringLiteral("DVDE_FACTOR"),
                            dinero(fdmArt->factor_unidad(articulo, ti(QStringLiteral("DVDE_UNIDAD")))));
         fdmArt->lista_lotes(articulo, ti(QStringLiteral("BODE_COD")),
-                            mi(QStringLiteral("DVDE_CANT")).multiplied(mi(QStringLiteral("DVDE_FACTOR"))), lotes);
+                            mi(QStringLiteral("DVDE_CANT")).multiplied(mi(QStringLiteral("DVDE_FACTOR"))),
+                            lotes);
     }
     fdm->sin_mensaje_espera = false;
 }
 
-// ---- Other windows ---------------------------------------------------------------------------------------------
+// ---- Other windows
+// ---------------------------------------------------------------------------------------------
 
 void Tfdevolucion::abra_busqueda_articulo(const QString &texto)
 {
@@ -850,9 +850,10 @@ void Tfdevolucion::refresque_lineas()
         total += Money::fromVariant(ModeloLineas->value(f, QStringLiteral("DVDE_TOTAL")));
     }
     const kelvaro::NumberFormat nf;
-    LLineas->setText(QStringLiteral("Items: %1    Cantidad: %2    IVA: %3    Consumo: %4    Total: %5")
-                         .arg(lineas)
-                         .arg(nf.number(cantidad, 2), nf.number(iva, 2), nf.number(consumo, 2), nf.number(total, 2)));
+    LLineas->setText(
+        QStringLiteral("Items: %1    Cantidad: %2    IVA: %3    Consumo: %4    Total: %5")
+            .arg(lineas)
+            .arg(nf.number(cantidad, 2), nf.number(iva, 2), nf.number(consumo, 2), nf.number(total, 2)));
     const bool hay = CDetalle->state() != Dataset::State::Browse || CDetalle->recNo() >= 0;
     const QSignalBlocker b(Desc);
     Desc->setText(hay ? vi(QStringLiteral("DVDE_DESC")).toString() : QString());

@@ -30,7 +30,8 @@ void Tfdevolucion::ver_seriales()
     const QString articulo = ti(QStringLiteral("ARTI_COD")), bodega = ti(QStringLiteral("BODE_COD"));
     // 1. Only for an article kept by serial, on a line with warehouse, unit and quantity.
     if (articulo.isEmpty() || bodega.isEmpty() || ti(QStringLiteral("DVDE_UNIDAD")).isEmpty() ||
-        mi(QStringLiteral("DVDE_CANT")).isZero() || fdmArt->control_existe_articulo(articulo) != QLatin1String("S"))
+        mi(QStringLiteral("DVDE_CANT")).isZero() ||
+        fdmArt->control_existe_articulo(articulo) != QLatin1String("S"))
         return;
     // 2. The line's serials are made again from scratch.
     AdvSeriales->show();
@@ -50,7 +51,8 @@ void Tfdevolucion::ver_seriales()
         QStringList s;
         lista(CBorrar,
               QStringLiteral("SELECT SEDO_SERIAL FROM SERIALES_DOCUMENTO WHERE SEDO_ARTICULO = :articulo AND "
-                             "SEDO_BOD = :bodega AND TIDO_COD = :tido AND SEDO_IDDOC = :id ORDER BY SEDO_CONS, SEDO_SERIAL"),
+                             "SEDO_BOD = :bodega AND TIDO_COD = :tido AND SEDO_IDDOC = :id ORDER BY "
+                             "SEDO_CONS, SEDO_SERIAL"),
               {{QStringLiteral("articulo"), articulo},
                {QStringLiteral("bodega"), bodega},
                {QStringLiteral("tido"), tido},
@@ -71,9 +73,10 @@ void Tfdevolucion::ver_seriales()
         if (fuente.size() < n) {
             // The invoice was made from a delivery note: its serials went out with the note.
             const QVariant nota = fdm->Kelvaro->scalar(
-                QStringLiteral("SELECT FIRST 1 C.COFA_IDORI FROM FACTURAS F JOIN CONSOLIDADO_FALTANTES C ON "
-                               "C.COFA_ID = F.FACT_CONSOLIDA WHERE F.FACT_ID = :id AND C.COFA_TIPOORI = 32 AND "
-                               "C.COFA_TIPODES = 31 AND C.ARTI_COD = :articulo"),
+                QStringLiteral(
+                    "SELECT FIRST 1 C.COFA_IDORI FROM FACTURAS F JOIN CONSOLIDADO_FALTANTES C ON "
+                    "C.COFA_ID = F.FACT_CONSOLIDA WHERE F.FACT_ID = :id AND C.COFA_TIPOORI = 32 AND "
+                    "C.COFA_TIPODES = 31 AND C.ARTI_COD = :articulo"),
                 {{QStringLiteral("id"), factura}, {QStringLiteral("articulo"), articulo}});
             if (nota.isNull()) {
                 suficientes = false;
@@ -95,7 +98,8 @@ void Tfdevolucion::ver_seriales()
         return;
     }
     // 5. Without a returned document the user types them over "1", "2", ...
-    const QVariant iddoc = valor(QStringLiteral("DEVT_ID")).isNull() ? QVariant(0) : valor(QStringLiteral("DEVT_ID"));
+    const QVariant iddoc =
+        valor(QStringLiteral("DEVT_ID")).isNull() ? QVariant(0) : valor(QStringLiteral("DEVT_ID"));
     for (int i = 1; i <= n; ++i) {
         CSerialdoc->append();
         CSerialdoc->setValue(QStringLiteral("TIDO_COD"), 33);
@@ -105,7 +109,8 @@ void Tfdevolucion::ver_seriales()
         CSerialdoc->setValue(QStringLiteral("SEDO_BOD"), bodega);
         CSerialdoc->setValue(QStringLiteral("SEDO_CONS"), i);
         CSerialdoc->setValue(QStringLiteral("SEDO_ENTRADA"), QStringLiteral("S"));
-        CSerialdoc->setValue(QStringLiteral("SEDO_SERIAL"), conFuente ? fuente.value(i - 1) : QString::number(i));
+        CSerialdoc->setValue(QStringLiteral("SEDO_SERIAL"),
+                             conFuente ? fuente.value(i - 1) : QString::number(i));
         CSerialdoc->post();
     }
     // 7.
@@ -122,11 +127,13 @@ void Tfdevolucion::AdvBSerClick()
     DBGridEh1->setFocus();
 }
 
-// ---- Rate lines of an assembly --------------------------------------------------------------------------------
+// ---- Rate lines of an assembly
+// --------------------------------------------------------------------------------
 
 void Tfdevolucion::tarifas_ensamble()
 {
-    if (!ajustes.assemblyRates || mi(QStringLiteral("DVDE_CANT")).isZero() || mi(QStringLiteral("DVDE_PRUNIT")).isZero())
+    if (!ajustes.assemblyRates || mi(QStringLiteral("DVDE_CANT")).isZero() ||
+        mi(QStringLiteral("DVDE_PRUNIT")).isZero())
         return;
     const QString articulo = ti(QStringLiteral("ARTI_COD"));
     // 1. Only an article with components.
@@ -137,11 +144,12 @@ void Tfdevolucion::tarifas_ensamble()
         return;
     // 2, 3. The split of the price over the components' VAT classes.
     Money partes[5];
-    if (!kelvaro::data::lookup(CBorrar,
-                               QStringLiteral("SELECT T0, T1, T2, T3, T4 FROM TARIFAS_ENSAMBLE(:articulo, :precio, :fecha)"),
-                               {{QStringLiteral("articulo"), articulo},
-                                {QStringLiteral("precio"), QVariant::fromValue(mi(QStringLiteral("DVDE_PRUNIT")))},
-                                {QStringLiteral("fecha"), valor(QStringLiteral("DEVT_FECHA")).toDate()}})) {
+    if (!kelvaro::data::lookup(
+            CBorrar,
+            QStringLiteral("SELECT T0, T1, T2, T3, T4 FROM TARIFAS_ENSAMBLE(:articulo, :precio, :fecha)"),
+            {{QStringLiteral("articulo"), articulo},
+             {QStringLiteral("precio"), QVariant::fromValue(mi(QStringLiteral("DVDE_PRUNIT")))},
+             {QStringLiteral("fecha"), valor(QStringLiteral("DEVT_FECHA")).toDate()}})) {
         CBorrar->close();
         return;
     }

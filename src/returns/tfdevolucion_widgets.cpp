@@ -22,6 +22,7 @@
 
 using kelvaro::Money;
 using kelvaro::NumberFormat;
+using kelvaro::returns::boton;
 using kelvaro::returns::RowsDelegate;
 using kelvaro::returns::RowsModel;
 
@@ -63,15 +64,6 @@ QCheckBox *marca(const char *nombre, const QString &texto)
     return c;
 }
 
-QPushButton *boton(const char *nombre, const QString &texto)
-{
-    auto *b = new QPushButton(texto);
-    b->setObjectName(QLatin1String(nombre));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLabel *etiqueta(const QString &texto, const char *nombre = nullptr)
 {
     auto *l = new QLabel(texto);
@@ -100,10 +92,10 @@ int decimalesDe(const QString &campo)
 bool esImporte(const QString &campo)
 {
     static const QStringList importes{
-        "DEVT_TRM",        "DEVT_VRFLETE",    "DEVT_RTFTEPORC",  "DEVT_RTFTEMONTO", "DEVT_RTICAPORC",
-        "DEVT_RTICAMONTO", "DEVT_RTIVAPORC",  "DEVT_RTIVAMONTO", "DEVT_RTCREE",     "DEVT_RTCREEM",
-        "DEVT_DTOPOR",     "DEVT_DTOMONTO",   "DEVT_ADICIONAL",  "DEVT_IVAMONTO",   "DEVT_IMPUP",
-        "DEVT_IMPBA",      "DEVT_DEC2799",    "DEVT_EXTRA",      "DEVT_TOTAL",      "DEVT_DTOIT1",
+        "DEVT_TRM",        "DEVT_VRFLETE",   "DEVT_RTFTEPORC",  "DEVT_RTFTEMONTO", "DEVT_RTICAPORC",
+        "DEVT_RTICAMONTO", "DEVT_RTIVAPORC", "DEVT_RTIVAMONTO", "DEVT_RTCREE",     "DEVT_RTCREEM",
+        "DEVT_DTOPOR",     "DEVT_DTOMONTO",  "DEVT_ADICIONAL",  "DEVT_IVAMONTO",   "DEVT_IMPUP",
+        "DEVT_IMPBA",      "DEVT_DEC2799",   "DEVT_EXTRA",      "DEVT_TOTAL",      "DEVT_DTOIT1",
         "DEVT_DTOIT2",     "DEVT_DTOIT3"};
     return importes.contains(campo);
 }
@@ -170,20 +162,21 @@ void Tfdevolucion::construya()
         h->addStretch(1);
         g->addLayout(h, f, 0);
     };
-    fila(0, {etiqueta(QStringLiteral("Número:")), CPrefijo, ENumero, BBuscar, CKIvainc, LMoneda, CMoneda, ETrm,
-             etiqueta(QStringLiteral("Fecha:")), EFecha});
-    fila(1, {etiqueta(QStringLiteral("Cliente:")), ENit, ENomterc, BCliente, etiqueta(QStringLiteral("Sucursal:")),
-             CSucursal});
+    fila(0, {etiqueta(QStringLiteral("Número:")), CPrefijo, ENumero, BBuscar, CKIvainc, LMoneda, CMoneda,
+             ETrm, etiqueta(QStringLiteral("Fecha:")), EFecha});
+    fila(1, {etiqueta(QStringLiteral("Cliente:")), ENit, ENomterc, BCliente,
+             etiqueta(QStringLiteral("Sucursal:")), CSucursal});
     ENomterc->setMinimumWidth(280);
-    fila(2, {etiqueta(QStringLiteral("Factura:")), EFactura, LRemision, ERemision, CKNorefdian, CKDevrem, CKAfinv,
-             etiqueta(QStringLiteral("Motivo:")), CMotivo, BMotivos});
+    fila(2, {etiqueta(QStringLiteral("Factura:")), EFactura, LRemision, ERemision, CKNorefdian, CKDevrem,
+             CKAfinv, etiqueta(QStringLiteral("Motivo:")), CMotivo, BMotivos});
     fila(3, {etiqueta(QStringLiteral("Vendedor:")), CVendedor, BVendedor, CKConfirmacxc, CKAplica, CKEgreso,
              etiqueta(QStringLiteral("Punto de venta:")), CPtoventa, BPtoventa});
     ECufe->setMinimumWidth(260);
     fila(4, {etiqueta(QStringLiteral("CUFE Factura:")), ECufe, etiqueta(QStringLiteral("Fecha F:")), EFecfac,
              etiqueta(QStringLiteral("Hora F:")), EHorafac, LAbonos, EAbonos});
 
-    // ---- Lines ---------------------------------------------------------------------------------------------
+    // ---- Lines
+    // ---------------------------------------------------------------------------------------------
     DBGridEh1 = new QTableView;
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     ModeloLineas = new RowsModel(CDetalle, this);
@@ -265,7 +258,8 @@ void Tfdevolucion::construya()
     pr->addWidget(BReferencia);
     PReferencia->hide();
 
-    // ---- Footer ----------------------------------------------------------------------------------------------
+    // ---- Footer
+    // ----------------------------------------------------------------------------------------------
     Desc = caja("Desc");
     Ref = caja("Ref", 200, true);
     Ref->setFocusPolicy(Qt::NoFocus);
@@ -392,7 +386,13 @@ void Tfdevolucion::construya()
     v->addLayout(centro, 1);
     v->addLayout(pie);
 
-    MenuLineas = new kelvaro::ui::GridPopupMenu(this, {});
+    kelvaro::ui::GridPopupMenu::Settings menu;
+    menu.exportNameOf = [this] {
+        return QStringLiteral("devolucion") + texto(QStringLiteral("PREF_PRE")) +
+               texto(QStringLiteral("DEVT_NUMERO"));
+    };
+    menu.preview = false;
+    MenuLineas = new kelvaro::ui::GridPopupMenu(this, menu);
 
     // The header's boxes and the columns they show.
     m_cajas = {{QStringLiteral("PREF_PRE"), CPrefijo},
@@ -518,7 +518,8 @@ void Tfdevolucion::muestre_encabezado()
         const QVariant v = valor(campo);
         if (auto *e = qobject_cast<QLineEdit *>(w)) {
             if (esImporte(campo))
-                e->setText(v.isNull() ? QString() : formato.number(Money::fromVariant(v), decimalesDe(campo)));
+                e->setText(v.isNull() ? QString()
+                                      : formato.number(Money::fromVariant(v), decimalesDe(campo)));
             else if (v.typeId() == QMetaType::QDate)
                 e->setText(kelvaro::dates::toText(v.toDate()));
             else if (v.typeId() == QMetaType::QTime)
@@ -537,8 +538,9 @@ void Tfdevolucion::muestre_encabezado()
                 p->setPlainText(v.toString());
         }
     }
-    ERemision->setText(texto(ajustes.onDeliveryNotes == QLatin1String("PEDIDO") ? QStringLiteral("DEVT_PEDIDO")
-                                                                                  : QStringLiteral("DEVT_REMISION")));
+    ERemision->setText(texto(ajustes.onDeliveryNotes == QLatin1String("PEDIDO")
+                                 ? QStringLiteral("DEVT_PEDIDO")
+                                 : QStringLiteral("DEVT_REMISION")));
 }
 
 void Tfdevolucion::ubique_columnas()

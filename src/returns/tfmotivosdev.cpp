@@ -19,28 +19,17 @@
 #include "returns/row_editor.h"
 
 using kelvaro::data::Dataset;
+using kelvaro::returns::boton;
 using kelvaro::returns::RowsModel;
-
-namespace {
-
-QPushButton *boton(const char *nombre, const QString &texto)
-{
-    auto *b = new QPushButton(texto);
-    b->setObjectName(QLatin1String(nombre));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 Tfmotivosdev::Tfmotivosdev(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("fmotivosdev"));
     setWindowTitle(QStringLiteral("Motivos devolución"));
-    TMotivodev = crear_dataset(this, "TMotivodev",
-                               QStringLiteral("SELECT MODV_ID, MODV_NOM FROM MOTIVO_DEVOLUCION ORDER BY MODV_ID"));
+    TMotivodev =
+        crear_dataset(this, "TMotivodev",
+                      QStringLiteral("SELECT MODV_ID, MODV_NOM FROM MOTIVO_DEVOLUCION ORDER BY MODV_ID"));
     TMotivodev->setUpdateTable(QStringLiteral("MOTIVO_DEVOLUCION"));
 
     DBGridEh1 = new QTableView;
@@ -121,8 +110,9 @@ Tfmotivosdev::Tfmotivosdev(QWidget *parent)
                 if (m_moviendo || !actual.isValid())
                     return;
                 const int fila = Modelo->datasetRow(actual.row());
-                const bool enEdicion = (TMotivodev->state() == Dataset::State::Insert && fila == TMotivodev->recordCount()) ||
-                                       (TMotivodev->state() == Dataset::State::Edit && fila == TMotivodev->recNo());
+                const bool enEdicion =
+                    (TMotivodev->state() == Dataset::State::Insert && fila == TMotivodev->recordCount()) ||
+                    (TMotivodev->state() == Dataset::State::Edit && fila == TMotivodev->recNo());
                 if (!enEdicion)
                     vaya(fila);
             });
@@ -148,7 +138,8 @@ void Tfmotivosdev::showEvent(QShowEvent *e)
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && sub->mdiArea()) {
         const QSize cliente = sub->mdiArea()->size();
         const int alto = 350, ancho = 292;
-        const int arriba = (cliente.height() - alto - 140 + 1) / 2, izquierda = (cliente.width() - ancho - 135 + 1) / 2;
+        const int arriba = (cliente.height() - alto - 140 + 1) / 2,
+                  izquierda = (cliente.width() - ancho - 135 + 1) / 2;
         sub->setGeometry(std::max(izquierda, 0), std::max(arriba, 0), ancho, alto);
     }
 }
@@ -176,7 +167,8 @@ void Tfmotivosdev::vaya(int fila)
         return;
     TMotivodev->setRecNo(fila);
     m_moviendo = true;
-    DBGridEh1->setCurrentIndex(Modelo->index(Modelo->gridRow(fila), std::max(DBGridEh1->currentIndex().column(), 0)));
+    DBGridEh1->setCurrentIndex(
+        Modelo->index(Modelo->gridRow(fila), std::max(DBGridEh1->currentIndex().column(), 0)));
     m_moviendo = false;
 }
 

@@ -1,17 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "returns/return_amounts.h"
+#include "support/testdb.h"
 
 using namespace kelvaro;
 using namespace kelvaro::returns;
-
-namespace kelvaro {
-// Readable amounts in failure messages.
-static void PrintTo(const Money &v, std::ostream *os)
-{
-    *os << v.toPlainString().toStdString();
-}
-} // namespace kelvaro
 
 namespace {
 
@@ -30,9 +23,15 @@ TEST(ReturnRounding, HalvesGoUpOrToEvenAsEachAmountAsks)
         const char *par;
     };
     const Caso casos[] = {
-        {"250", 2, "300", "200"},      {"350", 2, "400", "400"},    {"249.99", 2, "200", "200"},
-        {"2.5", 0, "3", "2"},          {"-2.5", 0, "-2", "-2"},     {"-3.5", 0, "-3", "-4"},
-        {"256.5", 0, "257", "256"},    {"431.0924", 0, "431", "431"}, {"100.275", -2, "100.28", "100.28"},
+        {"250", 2, "300", "200"},
+        {"350", 2, "400", "400"},
+        {"249.99", 2, "200", "200"},
+        {"2.5", 0, "3", "2"},
+        {"-2.5", 0, "-2", "-2"},
+        {"-3.5", 0, "-3", "-4"},
+        {"256.5", 0, "257", "256"},
+        {"431.0924", 0, "431", "431"},
+        {"100.275", -2, "100.28", "100.28"},
         {"100.265", -2, "100.27", "100.26"},
     };
     for (const Caso &c : casos) {
@@ -81,8 +80,8 @@ TEST(ReturnLineCalculation, ThePartsFigures)
     auto centenas = linea("1", "2500");
     centenas.dto1 = m("10");
     const Caso casos[] = {
-        {"taxes excluded: 1,000 x 3 less 10 %, VAT 19", linea("3", "1000", "10", "19"), ajustes(), "100", "0", "0",
-         "900", "513", "3213"},
+        {"taxes excluded: 1,000 x 3 less 10 %, VAT 19", linea("3", "1000", "10", "19"), ajustes(), "100", "0",
+         "0", "900", "513", "3213"},
         {"taxes included: VAT taken out of 2,700, to cents", linea("3", "1000", "10", "19"), ajustes(0, true),
          "100", "0", "0", "900", "431.09", "2700"},
         {"taxes included, per-item rounding to units", linea("3", "1000", "10", "19"), ajustes(0, true, true),
@@ -90,8 +89,8 @@ TEST(ReturnLineCalculation, ThePartsFigures)
         {"further discounts in cascade, not added", cascada, ajustes(), "0", "100", "90", "810", "0", "810"},
         {"net price to the nearest 50, down", aCincuentaAbajo, ajustes(), "0", "0", "0", "1000", "0", "1000"},
         {"net price to the nearest 50, up", aCincuentaArriba, ajustes(), "0", "0", "0", "1050", "0", "1050"},
-        {"line discounts round halves to even: 250 to 200", centenas, ajustes(2), "0", "200", "0", "2300", "0",
-         "2300"},
+        {"line discounts round halves to even: 250 to 200", centenas, ajustes(2), "0", "200", "0", "2300",
+         "0", "2300"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -153,9 +152,9 @@ TEST(ReturnLineCalculation, TaxesOfTheLineByTheCompanysResponsibilities)
     s.pricesWithTaxes = true;
     calcule_item(dentro, s);
     EXPECT_EQ(dentro.total, m("1370"));
-    EXPECT_EQ(dentro.vat, m("190"));      // 1,370 x 19 / 137
-    EXPECT_EQ(dentro.national, m("80"));  // 1,370 x 8 / 137
-    EXPECT_EQ(dentro.ultra, m("100"));    // 1,370 x 10 / 137
+    EXPECT_EQ(dentro.vat, m("190"));     // 1,370 x 19 / 137
+    EXPECT_EQ(dentro.national, m("80")); // 1,370 x 8 / 137
+    EXPECT_EQ(dentro.ultra, m("100"));   // 1,370 x 10 / 137
 }
 
 // Lines computed as the window computes them, for the document calculation.

@@ -52,7 +52,8 @@ protected:
         if (ventanaAbierta() && ventanaAbierta()->CDetalle->recordCount() >= 2) {
             ui::Messages::answerButton(QMessageBox::Yes);
             fprincipal->mdiArea()->closeAllSubWindows();
-            EXPECT_EQ(mensajes(), QStringList{QStringLiteral("Perderá los items previamente digitados, Continuar?")});
+            EXPECT_EQ(mensajes(),
+                      QStringList{QStringLiteral("Perderá los items previamente digitados, Continuar?")});
         }
         fprincipal->mdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -75,8 +76,9 @@ protected:
     static void escriba(const QString &texto)
     {
         for (const QChar c : texto) {
-            const int key = c.isDigit() ? Qt::Key_0 + c.digitValue()
-                                        : (c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_Period);
+            const int key = c.isDigit()
+                                ? Qt::Key_0 + c.digitValue()
+                                : (c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_Period);
             tecla(key, QString(c));
         }
     }
@@ -175,7 +177,6 @@ TEST_F(ReturnEndToEnd, ACashierEntersAReturnByKeyboardWithTheReturnsKey)
     CalcSettings s = w->ajustes_calculo();
     for (ReturnLine &l : lineas) {
         ReturnLine otra = l;
-        otra.priceDigit = 0;
         calcule_item(otra, s);
         EXPECT_EQ(otra.total, l.total) << l.article.toStdString();
         EXPECT_EQ(otra.vat, l.vat) << l.article.toStdString();

@@ -4,10 +4,10 @@
 #include <QDateTime>
 #include <memory>
 
-#include "pos/pos_fixture.h"
 #include "core/window_hooks.h"
 #include "platform/types/clock.h"
 #include "platform/ui/messages.h"
+#include "pos/pos_fixture.h"
 #include "returns/tfdevolucion.h"
 
 namespace kelvaro::test {
@@ -27,8 +27,9 @@ protected:
         fdm->modulo = QStringLiteral("FACTURACION");
         fdm->color_ventana = QStringLiteral("16777215");
         fprincipal->administrador = true;
-        sql(QStringLiteral("INSERT INTO INTERFAZ_VENTAS (INVE_ID, INVE_NOMBRE, TIDO_COD, PREF_PRE, TICO_COD, "
-                           "PRCO_PREF, INVE_REVISAR) VALUES (90, 'DEVOLUCIONES', 33, 'DV', 'FV', 'FV', 'N')"));
+        sql(QStringLiteral(
+            "INSERT INTO INTERFAZ_VENTAS (INVE_ID, INVE_NOMBRE, TIDO_COD, PREF_PRE, TICO_COD, "
+            "PRCO_PREF, INVE_REVISAR) VALUES (90, 'DEVOLUCIONES', 33, 'DV', 'FV', 'FV', 'N')"));
     }
 
     void TearDown() override
@@ -50,7 +51,10 @@ protected:
     static QStringList mensajes() { return ui::Messages::takeShownTexts(); }
 
     // Lets returns of goods not invoiced be entered (the demo asks for the invoice).
-    void sinFactura() { setting("FACTURACION", "DEVOLUCIONES", "PERMITIR DEVOLVER ITEMS NO FACTURADOS", "SI"); }
+    void sinFactura()
+    {
+        setting("FACTURACION", "DEVOLUCIONES", "PERMITIR DEVOLVER ITEMS NO FACTURADOS", "SI");
+    }
 
     void setting(const char *m, const char *c, const char *p, const QString &v)
     {
@@ -106,17 +110,19 @@ protected:
     };
     void factura(qint64 id, const std::vector<LineaFactura> &lineas, const char *nit = "900555123")
     {
-        sql(QStringLiteral("INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, TERC_NIT, FACT_FECHA, FACT_TRM, "
-                           "FACT_IVAINC) VALUES (%1, 'FV', '%2', '%3', '2026-06-10', 1, 'S')")
+        sql(QStringLiteral(
+                "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, TERC_NIT, FACT_FECHA, FACT_TRM, "
+                "FACT_IVAINC) VALUES (%1, 'FV', '%2', '%3', '2026-06-10', 1, 'S')")
                 .arg(id)
                 .arg(id, 8, 10, QLatin1Char('0'))
                 .arg(QLatin1String(nit)));
         int item = 1;
         for (const LineaFactura &l : lineas)
-            sql(QStringLiteral("INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CODBAR, "
-                               "FADE_CANT, FADE_UNIDAD, FADE_FACTOR, FADE_DEVUELTO, FADE_PRUNIT, FADE_IVAPORC, "
-                               "FADE_IVAMONTO, FADE_TOTAL, FADE_DESC, LIPR_COD) VALUES (%1, %2, '%3', '%4', '%5', "
-                               "%6, '%7', 1, %8, %9, 19, 0, 0, 'LINEA %2', 1)")
+            sql(QStringLiteral(
+                    "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CODBAR, "
+                    "FADE_CANT, FADE_UNIDAD, FADE_FACTOR, FADE_DEVUELTO, FADE_PRUNIT, FADE_IVAPORC, "
+                    "FADE_IVAMONTO, FADE_TOTAL, FADE_DESC, LIPR_COD) VALUES (%1, %2, '%3', '%4', '%5', "
+                    "%6, '%7', 1, %8, %9, 19, 0, 0, 'LINEA %2', 1)")
                     .arg(id)
                     .arg(item++)
                     .arg(QLatin1String(l.articulo), QLatin1String(l.bodega), QLatin1String(l.codbar),
@@ -124,7 +130,10 @@ protected:
                          QLatin1String(l.precio)));
     }
 
-    QVariant valor(const QString &statement, const QVariantMap &p = {}) { return company->scalar(statement, p); }
+    QVariant valor(const QString &statement, const QVariantMap &p = {})
+    {
+        return company->scalar(statement, p);
+    }
 
     std::unique_ptr<Tfdevolucion> ventana;
 };

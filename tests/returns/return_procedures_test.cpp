@@ -19,8 +19,10 @@ protected:
 
 TEST_F(ReturnProcedures, EveryReturnGetsAnIdOfItsOwn)
 {
-    const qint64 a = corra(QStringLiteral("SELECT ID FROM CAMBIE_ID_DEVOLCLIE"))->value(QStringLiteral("ID")).toLongLong();
-    const qint64 b = corra(QStringLiteral("SELECT ID FROM CAMBIE_ID_DEVOLCLIE"))->value(QStringLiteral("ID")).toLongLong();
+    const qint64 a =
+        corra(QStringLiteral("SELECT ID FROM CAMBIE_ID_DEVOLCLIE"))->value(QStringLiteral("ID")).toLongLong();
+    const qint64 b =
+        corra(QStringLiteral("SELECT ID FROM CAMBIE_ID_DEVOLCLIE"))->value(QStringLiteral("ID")).toLongLong();
     EXPECT_GT(a, 0);
     EXPECT_GT(b, a);
 }
@@ -32,12 +34,14 @@ TEST_F(ReturnProcedures, WhatACustomerHoldsOnDeliveryNotes)
 {
     auto nota = [this](int id, const char *sucursal, const char *fecha, const char *anulada, const char *cant,
                        const char *devuelto, const char *facturado) {
-        sql(QStringLiteral("INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO, TERC_NIT, REVT_SUCURSAL, "
-                           "REVT_FECHA, REVT_ANULADO) VALUES (%1, 'RM', '%1', '900555123', '%2', '%3', '%4')")
+        sql(QStringLiteral(
+                "INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO, TERC_NIT, REVT_SUCURSAL, "
+                "REVT_FECHA, REVT_ANULADO) VALUES (%1, 'RM', '%1', '900555123', '%2', '%3', '%4')")
                 .arg(id)
                 .arg(QLatin1String(sucursal), QLatin1String(fecha), QLatin1String(anulada)));
-        sql(QStringLiteral("INSERT INTO REMISIONES_VENTA_DETALLE (REVT_ID, RVDE_ITEM, ARTI_COD, RVDE_CANT, RVDE_FACTOR, "
-                           "RVDE_DEVUELTO, RVDE_FACTURADO) VALUES (%1, 1, '10001', %2, 2, %3, %4)")
+        sql(QStringLiteral(
+                "INSERT INTO REMISIONES_VENTA_DETALLE (REVT_ID, RVDE_ITEM, ARTI_COD, RVDE_CANT, RVDE_FACTOR, "
+                "RVDE_DEVUELTO, RVDE_FACTURADO) VALUES (%1, 1, '10001', %2, 2, %3, %4)")
                 .arg(id)
                 .arg(QLatin1String(cant), QLatin1String(devuelto), QLatin1String(facturado)));
     };
@@ -45,10 +49,12 @@ TEST_F(ReturnProcedures, WhatACustomerHoldsOnDeliveryNotes)
     nota(2, "02", "2026-06-01", "N", "4", "0", "0"); // another branch: 8
     nota(3, "01", "2026-06-20", "N", "4", "0", "0"); // after the date
     nota(4, "01", "2026-06-01", "S", "4", "0", "0"); // annulled
-    sql(QStringLiteral("INSERT INTO DEVOLUCIONES_VENTAS (DEVT_ID, PREF_PRE, DEVT_NUMERO, TERC_NIT, DEVT_SUCURSAL, "
-                       "DEVT_FECHA, DEVT_DEVREM) VALUES (5, 'DV', '000005', '900555123', '01', '2026-06-05', 'S')"));
-    sql(QStringLiteral("INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, BODE_COD, ARTI_COD, DVDE_CANT, "
-                       "DVDE_FACTOR) VALUES (5, 1, '01', '10001', 3, 1)"));
+    sql(QStringLiteral(
+        "INSERT INTO DEVOLUCIONES_VENTAS (DEVT_ID, PREF_PRE, DEVT_NUMERO, TERC_NIT, DEVT_SUCURSAL, "
+        "DEVT_FECHA, DEVT_DEVREM) VALUES (5, 'DV', '000005', '900555123', '01', '2026-06-05', 'S')"));
+    sql(QStringLiteral(
+        "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, BODE_COD, ARTI_COD, DVDE_CANT, "
+        "DVDE_FACTOR) VALUES (5, 1, '01', '10001', 3, 1)"));
     struct Caso
     {
         const char *sucursal;
@@ -56,18 +62,18 @@ TEST_F(ReturnProcedures, WhatACustomerHoldsOnDeliveryNotes)
         const char *saldo;
     };
     const Caso casos[] = {
-        {"01", "2026-06-15", "4"},  // 7 - 3 returned
-        {"02", "2026-06-15", "8"},
-        {"", "2026-06-15", "12"},   // every branch
-        {"01", "2026-06-04", "7"},  // before the return
-        {"01", "2026-05-31", "0"},  // before every note
-        {"01", "2026-06-25", "12"}, // the later note too
+        {"01", "2026-06-15", "4"},                            // 7 - 3 returned
+        {"02", "2026-06-15", "8"},  {"", "2026-06-15", "12"}, // every branch
+        {"01", "2026-06-04", "7"},                            // before the return
+        {"01", "2026-05-31", "0"},                            // before every note
+        {"01", "2026-06-25", "12"},                           // the later note too
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.sucursal) + " " + c.fecha);
-        EXPECT_EQ(Money::fromVariant(uno(QStringLiteral("SELECT SALDO FROM SALDO_TERCERO_FECHA('10001', '900555123', "
-                                                        "'%1', '%2')")
-                                             .arg(QLatin1String(c.sucursal), QLatin1String(c.fecha)))),
+        EXPECT_EQ(Money::fromVariant(
+                      uno(QStringLiteral("SELECT SALDO FROM SALDO_TERCERO_FECHA('10001', '900555123', "
+                                         "'%1', '%2')")
+                              .arg(QLatin1String(c.sucursal), QLatin1String(c.fecha)))),
                   m(c.saldo));
     }
 }
@@ -77,8 +83,9 @@ TEST_F(ReturnProcedures, WhatACustomerHoldsOnDeliveryNotes)
 TEST_F(ReturnProcedures, AnAssemblysPriceSplitsByTheVatClassesOfItsComponents)
 {
     auto partes = [this](const char *articulo, const char *precio) {
-        auto ds = consulta(QStringLiteral("SELECT T0, T1, T2, T3, T4, TC FROM TARIFAS_ENSAMBLE('%1', %2, '2026-06-15')")
-                               .arg(QLatin1String(articulo), QLatin1String(precio)));
+        auto ds = consulta(
+            QStringLiteral("SELECT T0, T1, T2, T3, T4, TC FROM TARIFAS_ENSAMBLE('%1', %2, '2026-06-15')")
+                .arg(QLatin1String(articulo), QLatin1String(precio)));
         QStringList p;
         for (int k = 0; k < 5; ++k)
             p << Money::fromVariant(ds->value(0, k)).toPlainString();
@@ -117,11 +124,13 @@ TEST_F(ReturnProcedures, AnAssemblysPriceSplitsByTheVatClassesOfItsComponents)
 TEST_F(ReturnProcedures, TheInvoicePrintReadsTheSerialsOfADocumentLine)
 {
     for (const char *s : {"SN-2", "SN-1"})
-        sql(QStringLiteral("INSERT INTO SERIALES_DOCUMENTO (TIDO_COD, SEDO_IDDOC, SEDO_ITEM, SEDO_SERIAL, SEDO_ARTICULO, "
+        sql(QStringLiteral("INSERT INTO SERIALES_DOCUMENTO (TIDO_COD, SEDO_IDDOC, SEDO_ITEM, SEDO_SERIAL, "
+                           "SEDO_ARTICULO, "
                            "SEDO_BOD) VALUES (31, 9, 2, '%1', '10001', '01')")
                 .arg(QLatin1String(s)));
-    sql(QStringLiteral("INSERT INTO SERIALES_DOCUMENTO (TIDO_COD, SEDO_IDDOC, SEDO_ITEM, SEDO_SERIAL, SEDO_ARTICULO, "
-                       "SEDO_BOD) VALUES (33, 9, 2, 'SN-9', '10001', '01')"));
+    sql(QStringLiteral(
+        "INSERT INTO SERIALES_DOCUMENTO (TIDO_COD, SEDO_IDDOC, SEDO_ITEM, SEDO_SERIAL, SEDO_ARTICULO, "
+        "SEDO_BOD) VALUES (33, 9, 2, 'SN-9', '10001', '01')"));
     EXPECT_EQ(uno(QStringLiteral("SELECT SERIALES FROM SERIALES_ITEM_DOCUMENTO(31, 9, 2)")).toString(),
               QStringLiteral("SN-1, SN-2"));
 }

@@ -10,7 +10,8 @@ using ui::Messages;
 namespace {
 
 class ReturnItems : public test::ReturnFixture
-{};
+{
+};
 
 // Against an invoice, a code on two of its lines fills from the one with most still to return, and again
 // from that one on a new line.
@@ -39,7 +40,8 @@ TEST_F(ReturnItems, ACodeOnTwoInvoiceLinesFillsFromTheOneWithMostToReturn)
 TEST_F(ReturnItems, AnInvoiceLineNotReturnedBeforeKeepsItsInvoicedAmounts)
 {
     factura(500, {{"10001", "10001", "3", "0", "4450"}});
-    sql(QStringLiteral("UPDATE FACTURAS_DETALLE SET FADE_IVAMONTO = 635.71, FADE_TOTAL = 13350 WHERE FACT_ID = 500"));
+    sql(QStringLiteral(
+        "UPDATE FACTURAS_DETALLE SET FADE_IVAMONTO = 635.71, FADE_TOTAL = 13350 WHERE FACT_ID = 500"));
     Tfdevolucion *w = abrir();
     cliente(w, QStringLiteral("900555123"));
     conFactura(w, 500);
@@ -62,14 +64,16 @@ TEST_F(ReturnItems, QuantitiesAreHeldToWhatIsStillReturnable)
     EXPECT_EQ(din(w, "DVDE_CANT"), m("3.005"));
     EXPECT_EQ(mensajes(), QStringList());
     w->edite_celda(fila, QStringLiteral("DVDE_CANT"), QStringLiteral("3.01"));
-    EXPECT_EQ(mensajes(), QStringList{QStringLiteral("La cantidad devuelta (3.01) es mayor que la facturada (3).")});
+    EXPECT_EQ(mensajes(),
+              QStringList{QStringLiteral("La cantidad devuelta (3.01) es mayor que la facturada (3).")});
     EXPECT_EQ(din(w, "DVDE_CANT"), Money());
 
     sql(QStringLiteral("INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO, TERC_NIT, REVT_FECHA) "
                        "VALUES (600, 'RM', '000600', '900555123', '2026-06-10')"));
-    sql(QStringLiteral("INSERT INTO REMISIONES_VENTA_DETALLE (REVT_ID, RVDE_ITEM, BODE_COD, ARTI_COD, RVDE_CODBAR, "
-                       "RVDE_CANT, RVDE_UNIDAD, RVDE_FACTOR, RVDE_PRUNIT, RVDE_DESC) VALUES (600, 1, '01', '10001', "
-                       "'10001', 2, 'UND', 1, 4450, 'ARROZ REMISIONADO')"));
+    sql(QStringLiteral(
+        "INSERT INTO REMISIONES_VENTA_DETALLE (REVT_ID, RVDE_ITEM, BODE_COD, ARTI_COD, RVDE_CODBAR, "
+        "RVDE_CANT, RVDE_UNIDAD, RVDE_FACTOR, RVDE_PRUNIT, RVDE_DESC) VALUES (600, 1, '01', '10001', "
+        "'10001', 2, 'UND', 1, 4450, 'ARROZ REMISIONADO')"));
     w = abrir();
     cliente(w, QStringLiteral("900555123"));
     conRemision(w, 600);
@@ -83,8 +87,9 @@ TEST_F(ReturnItems, QuantitiesAreHeldToWhatIsStillReturnable)
 
 TEST_F(ReturnItems, AChangeOfUnitConvertsThePriceByItsFactor)
 {
-    sql(QStringLiteral("INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE, UNAR_VENTA, "
-                       "UNAR_ACTIVA) VALUES ('10001', 'DOCENA', 12, 12, 'S', 'S')"));
+    sql(QStringLiteral(
+        "INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE, UNAR_VENTA, "
+        "UNAR_ACTIVA) VALUES ('10001', 'DOCENA', 12, 12, 'S', 'S')"));
     factura(500, {{"10001", "10001", "24", "0", "1000"}});
     Tfdevolucion *w = abrir();
     cliente(w, QStringLiteral("900555123"));
@@ -189,12 +194,15 @@ TEST_F(ReturnItems, ALineWithoutArticleNeverReachesTheReturn)
 // Every refusal of a line, with its message and what it leaves.
 TEST_F(ReturnItems, EachRefusalSaysWhyAndKeepsNothingWrong)
 {
-    sql(QStringLiteral("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, GRUP_COD, SUBG_COD, ARTI_UNIDAD, ARTI_EXIST, "
-                       "TAIV_COD) VALUES ('LOTE1', 'VACUNA POR LOTES', '06', '001', 'UND', 'L', 0)"));
-    sql(QStringLiteral("INSERT INTO PRECIOS_ARTICULO (LIPR_COD, ARTI_COD, PRAR_FIJO, PRAR_ESCALAS, PRAR_CANTMIN) "
-                       "VALUES (1, 'LOTE1', 1000, 'N', 0)"));
+    sql(QStringLiteral(
+        "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, GRUP_COD, SUBG_COD, ARTI_UNIDAD, ARTI_EXIST, "
+        "TAIV_COD) VALUES ('LOTE1', 'VACUNA POR LOTES', '06', '001', 'UND', 'L', 0)"));
+    sql(QStringLiteral(
+        "INSERT INTO PRECIOS_ARTICULO (LIPR_COD, ARTI_COD, PRAR_FIJO, PRAR_ESCALAS, PRAR_CANTMIN) "
+        "VALUES (1, 'LOTE1', 1000, 'N', 0)"));
     factura(500, {{"10001", "10001", "3", "0", "4450"}});
-    sql(QStringLiteral("INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO) VALUES (600, 'RM', '000600')"));
+    sql(QStringLiteral(
+        "INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO) VALUES (600, 'RM', '000600')"));
 
     struct Caso
     {
@@ -222,13 +230,16 @@ TEST_F(ReturnItems, EachRefusalSaysWhyAndKeepsNothingWrong)
              linea(w, QStringLiteral("10002"));
          },
          QStringLiteral("El artículo indicado no fue remisionado."), sinCodigo},
-        {"a search without the returned document", [](Tfdevolucion *w) { linea(w, QStringLiteral("?arroz")); },
+        {"a search without the returned document",
+         [](Tfdevolucion *w) { linea(w, QStringLiteral("?arroz")); },
          QStringLiteral("Debe indicar el número completo de la factura/remisión de venta."), sinCodigo},
         {"a code nobody knows", [](Tfdevolucion *w) { linea(w, QStringLiteral("XYZ")); },
          QStringLiteral("Código no encontrado"), sinCodigo},
-        {"a sign inside the number", [](Tfdevolucion *w) { linea(w, QStringLiteral("10001"), QStringLiteral("1-2")); },
+        {"a sign inside the number",
+         [](Tfdevolucion *w) { linea(w, QStringLiteral("10001"), QStringLiteral("1-2")); },
          QStringLiteral("Caracteres incorrectos en la cantidad."), cantidadCero},
-        {"a negative quantity", [](Tfdevolucion *w) { linea(w, QStringLiteral("10001"), QStringLiteral("-1")); },
+        {"a negative quantity",
+         [](Tfdevolucion *w) { linea(w, QStringLiteral("10001"), QStringLiteral("-1")); },
          QStringLiteral("La cantidad no puede ser negativa."), cantidadCero},
         {"a line posted without quantity",
          [](Tfdevolucion *w) {
@@ -290,12 +301,14 @@ TEST_F(ReturnItems, InactiveArticlesAndWarehousesThatDoNotServeTheGroupAreRefuse
 // Goods held by the customer on delivery notes, when stock is controlled by third party.
 TEST_F(ReturnItems, WhatTheCustomerHoldsCapsTheReturn)
 {
-    setting("FACTURACION", "DEVOLUCIONES", "DEVOLVER MERCANCIA REMISIONADA SEGUN CONTROL DE EXISTENCIAS POR TERCERO",
-            QStringLiteral("SI"));
-    sql(QStringLiteral("INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO, TERC_NIT, REVT_SUCURSAL, "
-                       "REVT_FECHA) VALUES (600, 'RM', '000600', '900555123', '01', '2026-06-01')"));
-    sql(QStringLiteral("INSERT INTO REMISIONES_VENTA_DETALLE (REVT_ID, RVDE_ITEM, BODE_COD, ARTI_COD, RVDE_CODBAR, "
-                       "RVDE_CANT, RVDE_FACTOR, RVDE_FACTURADO) VALUES (600, 1, '01', '10001', '10001', 5, 1, 2)"));
+    setting("FACTURACION", "DEVOLUCIONES",
+            "DEVOLVER MERCANCIA REMISIONADA SEGUN CONTROL DE EXISTENCIAS POR TERCERO", QStringLiteral("SI"));
+    sql(QStringLiteral(
+        "INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO, TERC_NIT, REVT_SUCURSAL, "
+        "REVT_FECHA) VALUES (600, 'RM', '000600', '900555123', '01', '2026-06-01')"));
+    sql(QStringLiteral(
+        "INSERT INTO REMISIONES_VENTA_DETALLE (REVT_ID, RVDE_ITEM, BODE_COD, ARTI_COD, RVDE_CODBAR, "
+        "RVDE_CANT, RVDE_FACTOR, RVDE_FACTURADO) VALUES (600, 1, '01', '10001', '10001', 5, 1, 2)"));
     Tfdevolucion *w = abrir();
     cliente(w, QStringLiteral("900555123"));
     const int fila = linea(w, QStringLiteral("10001"), QStringLiteral("4"));
@@ -318,7 +331,7 @@ TEST_F(ReturnItems, FurtherDiscountsAreHeldToTheirCap)
     EXPECT_EQ(mensajes(), QStringList{QStringLiteral("El descuento indicado es mayor al máximo permitido")});
     EXPECT_EQ(din(w, "DVDE_DTO1"), m("5"));
     EXPECT_EQ(din(w, "DVDE_DTOM1"), m("445")); // 8,900 x 5 %
-    EXPECT_EQ(din(w, "PRNETO"), m("4228")); // (8,900 - 445) / 2, to whole pesos, halves to even
+    EXPECT_EQ(din(w, "PRNETO"), m("4228"));    // (8,900 - 445) / 2, to whole pesos, halves to even
     EXPECT_EQ(din(w, "DVDE_TOTAL"), m("8456"));
 }
 

@@ -17,10 +17,12 @@ protected:
     void SetUp() override
     {
         ReturnFixture::SetUp();
-        sql(QStringLiteral("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, GRUP_COD, SUBG_COD, ARTI_UNIDAD, ARTI_EXIST, "
-                           "TAIV_COD, ARTI_DECIMALES) VALUES ('TV01', 'TELEVISOR 50', '09', '001', 'UND', 'S', 1, 'S')"));
-        sql(QStringLiteral("INSERT INTO PRECIOS_ARTICULO (LIPR_COD, ARTI_COD, PRAR_FIJO, PRAR_ESCALAS, PRAR_CANTMIN) "
-                           "VALUES (1, 'TV01', 1190000, 'N', 0)"));
+        sql(QStringLiteral(
+            "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, GRUP_COD, SUBG_COD, ARTI_UNIDAD, ARTI_EXIST, "
+            "TAIV_COD, ARTI_DECIMALES) VALUES ('TV01', 'TELEVISOR 50', '09', '001', 'UND', 'S', 1, 'S')"));
+        sql(QStringLiteral(
+            "INSERT INTO PRECIOS_ARTICULO (LIPR_COD, ARTI_COD, PRAR_FIJO, PRAR_ESCALAS, PRAR_CANTMIN) "
+            "VALUES (1, 'TV01', 1190000, 'N', 0)"));
     }
 
     QStringList seriales(Tfdevolucion *w)
@@ -46,8 +48,9 @@ protected:
     {
         int cons = 1;
         for (const char *serial : s)
-            sql(QStringLiteral("INSERT INTO SERIALES_DOCUMENTO (TIDO_COD, SEDO_IDDOC, SEDO_ITEM, SEDO_SERIAL, "
-                               "SEDO_ARTICULO, SEDO_BOD, SEDO_CONS) VALUES (%1, %2, 1, '%3', 'TV01', '%4', %5)")
+            sql(QStringLiteral(
+                    "INSERT INTO SERIALES_DOCUMENTO (TIDO_COD, SEDO_IDDOC, SEDO_ITEM, SEDO_SERIAL, "
+                    "SEDO_ARTICULO, SEDO_BOD, SEDO_CONS) VALUES (%1, %2, 1, '%3', 'TV01', '%4', %5)")
                     .arg(tido)
                     .arg(id)
                     .arg(QLatin1String(serial), QLatin1String(bodega))
@@ -101,8 +104,9 @@ TEST_F(ReturnSerials, AnInvoiceOfADeliveryNoteTakesTheNotesSerials)
 {
     factura(500, {{"TV01", "TV01", "4", "0", "1190000"}});
     sql(QStringLiteral("UPDATE FACTURAS SET FACT_CONSOLIDA = 70 WHERE FACT_ID = 500"));
-    sql(QStringLiteral("INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, "
-                       "ARTI_COD) VALUES (70, 1, 32, 600, 31, 'TV01')"));
+    sql(QStringLiteral(
+        "INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, "
+        "ARTI_COD) VALUES (70, 1, 32, 600, 31, 'TV01')"));
     serialFactura(31, 500, "01", {"A-1"});
     serialFactura(32, 600, "01", {"R-1", "R-2", "R-3", "R-4"});
     Tfdevolucion *w = abrir();
@@ -121,14 +125,17 @@ protected:
     {
         ReturnFixture::SetUp();
         sinFactura();
-        sql(QStringLiteral("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, GRUP_COD, SUBG_COD, ARTI_UNIDAD, ARTI_EXIST, "
-                           "TAIV_COD, ARTI_ENSAMBLE) VALUES ('KIT02', 'DESAYUNO SORPRESA', '09', '001', 'UND', 'N', 1, "
-                           "'S')"));
-        sql(QStringLiteral("INSERT INTO PRECIOS_ARTICULO (LIPR_COD, ARTI_COD, PRAR_FIJO, PRAR_ESCALAS, PRAR_CANTMIN) "
-                           "VALUES (1, 'KIT02', 119000, 'N', 0)"));
+        sql(QStringLiteral(
+            "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, GRUP_COD, SUBG_COD, ARTI_UNIDAD, ARTI_EXIST, "
+            "TAIV_COD, ARTI_ENSAMBLE) VALUES ('KIT02', 'DESAYUNO SORPRESA', '09', '001', 'UND', 'N', 1, "
+            "'S')"));
+        sql(QStringLiteral(
+            "INSERT INTO PRECIOS_ARTICULO (LIPR_COD, ARTI_COD, PRAR_FIJO, PRAR_ESCALAS, PRAR_CANTMIN) "
+            "VALUES (1, 'KIT02', 119000, 'N', 0)"));
         // An excluded component worth 19,000 of the price and a 19 % one worth 100,000.
-        sql(QStringLiteral("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, GRUP_COD, SUBG_COD, ARTI_UNIDAD, TAIV_COD) "
-                           "VALUES ('FRUTA', 'FRUTA', '05', '001', 'UND', 0)"));
+        sql(QStringLiteral(
+            "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, GRUP_COD, SUBG_COD, ARTI_UNIDAD, TAIV_COD) "
+            "VALUES ('FRUTA', 'FRUTA', '05', '001', 'UND', 0)"));
         sql(QStringLiteral("INSERT INTO ARTICULOS_PRODUCTO (ARTI_COD, ARPR_COMP, ARPR_CANT, ARPR_PRECIO) "
                            "VALUES ('KIT02', 'FRUTA', 1, 19000)"));
         sql(QStringLiteral("INSERT INTO ARTICULOS_PRODUCTO (ARTI_COD, ARPR_COMP, ARPR_CANT, ARPR_PRECIO) "
@@ -146,7 +153,8 @@ protected:
         std::vector<Vista> v;
         for (int r = 0; r < w->CDetalle->recordCount(); ++r)
             v.push_back({en(w, r, "DVDE_CODBAR").toString(), en(w, r, "DVDE_REFERENCIA").toString(),
-                         Money::fromVariant(en(w, r, "DVDE_CANT")), Money::fromVariant(en(w, r, "DVDE_PRUNIT")),
+                         Money::fromVariant(en(w, r, "DVDE_CANT")),
+                         Money::fromVariant(en(w, r, "DVDE_PRUNIT")),
                          Money::fromVariant(en(w, r, "DVDE_TOTAL"))});
         return v;
     }

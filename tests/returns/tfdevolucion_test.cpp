@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include "accounting/tfdmfact.h"
 #include "articles/tfdmart.h"
 #include "parties/tfdmter.h"
+#include "platform/ui/grid_popup_menu.h"
+#include "platform/ui/modal.h"
+#include "pos/pos_commands.h"
+#include "pos/tfclave.h"
 #include "return_fixture.h"
 
 using namespace kelvaro;
@@ -49,11 +56,55 @@ TEST_F(ReturnHeader, ANewReturnTakesItsDefaults)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM DEVOLUCIONES_VENTAS")).toInt(), 0);
 }
 
+// The grid's pop-up menu, and its export named after the return.
+TEST_F(ReturnHeader, TheGridsMenuCutsPastesAndSavesUnderTheReturnsName)
+{
+    Tfdevolucion *w = abrir();
+    QStringList captions;
+    for (QAction *a : w->MenuLineas->PopupMenu1->actions())
+        if (!a->isSeparator())
+            captions << a->text();
+    EXPECT_EQ(captions, (QStringList{"Cor&tar", "&Copiar", "&Pegar", "&Borrar", "Se&lecccionar todo",
+                                     "&Guardar selección"}));
+    w->asigne(QStringLiteral("DEVT_NUMERO"), QStringLiteral("45"));
+    w->MenuLineas->ppmSaveSelectionClick();
+    const QStringList elegido = w->MenuLineas->SaveDialog1->selectedFiles();
+    ASSERT_EQ(elegido.size(), 1);
+    EXPECT_TRUE(elegido[0].endsWith(QStringLiteral("/devolucionDV000045"))) << elegido[0].toStdString();
+}
+
+// With the setting on, the first activation asks the user's own password: refused, the window closes.
+TEST_F(ReturnHeader, TheUsersPasswordOpensTheWindowWhenTheSettingAsksForIt)
+{
+    setting("FACTURACION", "DEVOLUCIONES", "PREGUNTAR CLAVE DE USUARIO AL ENTRAR A REGISTRAR DEVOLUCIONES",
+            QStringLiteral("SI"));
+    till::registrar_claves();
+    for (const int respuesta : {int(QDialog::Accepted), int(QDialog::Rejected)}) {
+        SCOPED_TRACE(respuesta);
+        Tfdevolucion *w = abrir();
+        w->show();
+        ui::Modal::answer([respuesta](QDialog *d) {
+            auto *p = qobject_cast<Tfclave *>(d);
+            EXPECT_NE(p, nullptr);
+            EXPECT_FALSE(p && p->clave_devoluciones) << "the returns key was asked, not the user's password";
+            return respuesta;
+        });
+        w->FormActivate();
+        QCoreApplication::processEvents();
+        // Asked once: a later activation goes straight on.
+        w->FormActivate();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->isVisible(), respuesta == QDialog::Accepted);
+        EXPECT_EQ(mensajes(), QStringList());
+    }
+}
+
 TEST_F(ReturnHeader, WithoutAPrefixOfReturnsTheWindowSaysSoAndStays)
 {
     sql(QStringLiteral("UPDATE PREFIJOS SET PREF_ACTIVO = 'N' WHERE TIDO_COD = 33"));
     Tfdevolucion *w = abrir();
-    EXPECT_EQ(mensajes(), QStringList{QStringLiteral("Debe crear antes un prefijo válido para el documento.")});
+    EXPECT_EQ(mensajes(),
+              QStringList{QStringLiteral("Debe crear antes un prefijo válido para el documento.")});
     EXPECT_TRUE(w->texto(QStringLiteral("PREF_PRE")).isEmpty());
 }
 
@@ -61,21 +112,24 @@ TEST_F(ReturnHeader, WithoutAPrefixOfReturnsTheWindowSaysSoAndStays)
 TEST_F(ReturnHeader, AReturnLeftWithIdZeroIsAnnulledOrTakenUp)
 {
     auto dejada = [this] {
-        sql(QStringLiteral("INSERT INTO DEVOLUCIONES_VENTAS (DEVT_ID, PREF_PRE, DEVT_NUMERO, TERC_NIT, DEVT_FECHA, "
-                           "BODE_COD) VALUES (0, 'DV', '000009', '900555123', '2026-06-14', '01')"));
+        sql(QStringLiteral(
+            "INSERT INTO DEVOLUCIONES_VENTAS (DEVT_ID, PREF_PRE, DEVT_NUMERO, TERC_NIT, DEVT_FECHA, "
+            "BODE_COD) VALUES (0, 'DV', '000009', '900555123', '2026-06-14', '01')"));
         sql(QStringLiteral("INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, BODE_COD, ARTI_COD, "
                            "DVDE_CANT) VALUES (0, 4, '01', '10001', 2)"));
         sql(QStringLiteral("INSERT INTO SERIALES_DOCUMENTO (TIDO_COD, SEDO_IDDOC, SEDO_ITEM, SEDO_SERIAL, "
                            "SEDO_ARTICULO, SEDO_BOD) VALUES (33, 0, 4, 'SN-1', '10001', '01')"));
     };
-    const QString pregunta = QStringLiteral("Se encontró una devolución previa que no está correctamente registrada. "
-                                            "Desea Eliminarla o Recuperarla?");
+    const QString pregunta =
+        QStringLiteral("Se encontró una devolución previa que no está correctamente registrada. "
+                       "Desea Eliminarla o Recuperarla?");
     dejada();
     Messages::answerButton(QMessageBox::Abort);
     Tfdevolucion *w = abrir();
     EXPECT_EQ(mensajes(), QStringList{pregunta});
-    const qint64 id = valor(QStringLiteral("SELECT DEVT_ID FROM DEVOLUCIONES_VENTAS WHERE DEVT_NUMERO = '000009'"))
-                          .toLongLong();
+    const qint64 id =
+        valor(QStringLiteral("SELECT DEVT_ID FROM DEVOLUCIONES_VENTAS WHERE DEVT_NUMERO = '000009'"))
+            .toLongLong();
     EXPECT_GT(id, 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT DEVT_ANULADO FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = :id"),
                     {{QStringLiteral("id"), id}})
@@ -85,7 +139,8 @@ TEST_F(ReturnHeader, AReturnLeftWithIdZeroIsAnnulledOrTakenUp)
                     {{QStringLiteral("id"), id}})
                   .toInt(),
               1);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM SERIALES_DOCUMENTO WHERE TIDO_COD = 33 AND SEDO_IDDOC = :id"),
+    EXPECT_EQ(valor(QStringLiteral(
+                        "SELECT COUNT(*) FROM SERIALES_DOCUMENTO WHERE TIDO_COD = 33 AND SEDO_IDDOC = :id"),
                     {{QStringLiteral("id"), id}})
                   .toInt(),
               1);
@@ -112,9 +167,11 @@ TEST_F(ReturnHeader, AReturnLeftWithIdZeroIsAnnulledOrTakenUp)
 TEST_F(ReturnHeader, TheNumberIsPaddedAndATakenOneOffersTheStoredReturn)
 {
     QString consultada;
-    core::registrar_ventana(QStringLiteral("Tfconsdevolucion"),
-                            [&](QWidget *) { consultada = std::exchange(fdmfact->id_devolucion, QString()); });
-    sql(QStringLiteral("INSERT INTO DEVOLUCIONES_VENTAS (DEVT_ID, PREF_PRE, DEVT_NUMERO) VALUES (77, 'DV', '000046')"));
+    core::registrar_ventana(QStringLiteral("Tfconsdevolucion"), [&](QWidget *) {
+        consultada = std::exchange(fdmfact->id_devolucion, QString());
+    });
+    sql(QStringLiteral(
+        "INSERT INTO DEVOLUCIONES_VENTAS (DEVT_ID, PREF_PRE, DEVT_NUMERO) VALUES (77, 'DV', '000046')"));
     Tfdevolucion *w = abrir();
     w->asigne(QStringLiteral("DEVT_NUMERO"), QStringLiteral("45"));
     EXPECT_EQ(w->texto(QStringLiteral("DEVT_NUMERO")), QStringLiteral("000045"));
@@ -133,7 +190,8 @@ TEST_F(ReturnHeader, TheNumberIsPaddedAndATakenOneOffersTheStoredReturn)
     EXPECT_TRUE(w->texto(QStringLiteral("DEVT_NUMERO")).isEmpty());
 
     // The prefix's own number, taken meanwhile by another till, moves on to the next free one.
-    sql(QStringLiteral("INSERT INTO DEVOLUCIONES_VENTAS (DEVT_ID, PREF_PRE, DEVT_NUMERO) VALUES (78, 'DV', '000001')"));
+    sql(QStringLiteral(
+        "INSERT INTO DEVOLUCIONES_VENTAS (DEVT_ID, PREF_PRE, DEVT_NUMERO) VALUES (78, 'DV', '000001')"));
     w = abrir();
     EXPECT_EQ(w->texto(QStringLiteral("DEVT_NUMERO")), QStringLiteral("000002"));
     EXPECT_EQ(mensajes(), QStringList());
@@ -188,17 +246,25 @@ TEST_F(ReturnHeader, AnInactiveSalespersonIsEmptied)
 
 TEST_F(ReturnHeader, AUserOfABranchSeesWhatBelongsToItsBranchOrToNone)
 {
-    sql(QStringLiteral("INSERT INTO PUNTO_VENTA (PTVT_ID, PTVT_NOM, PTVT_ACTIVO, SUCU_ID, BODE_COD, PREF_PRE) "
-                       "VALUES (7, 'PUNTO SUCURSAL 3', 'S', 3, '03', 'FV')"));
-    sql(QStringLiteral("INSERT INTO PUNTO_VENTA (PTVT_ID, PTVT_NOM, PTVT_ACTIVO, SUCU_ID, BODE_COD, PREF_PRE) "
-                       "VALUES (8, 'PUNTO SUCURSAL 5', 'S', 5, '05', 'FV')"));
-    sql(QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, SUCU_ID) VALUES (33, 'D3', '1', 3)"));
-    sql(QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, SUCU_ID) VALUES (33, 'D5', '1', 5)"));
-    sql(QStringLiteral("INSERT INTO BODEGA (BODE_COD, BODE_NOM, BODE_ACTIVA, SUCU_ID) VALUES ('03', 'TRES', 'S', 3)"));
-    sql(QStringLiteral("INSERT INTO BODEGA (BODE_COD, BODE_NOM, BODE_ACTIVA, SUCU_ID) VALUES ('05', 'CINCO', 'S', 5)"));
-    sql(QStringLiteral("INSERT INTO BODEGA (BODE_COD, BODE_NOM, BODE_ACTIVA, SUCU_ID) VALUES ('06', 'CERRADA', 'N', 0)"));
-    sql(QStringLiteral("INSERT INTO INTERFAZ_VENTAS (INVE_ID, INVE_NOMBRE, TIDO_COD, PREF_PRE, TICO_COD, PRCO_PREF, "
-                       "INVE_REVISAR) VALUES (91, 'DEVOLUCIONES 3', 33, 'D3', 'FV', 'FV', 'N')"));
+    sql(QStringLiteral(
+        "INSERT INTO PUNTO_VENTA (PTVT_ID, PTVT_NOM, PTVT_ACTIVO, SUCU_ID, BODE_COD, PREF_PRE) "
+        "VALUES (7, 'PUNTO SUCURSAL 3', 'S', 3, '03', 'FV')"));
+    sql(QStringLiteral(
+        "INSERT INTO PUNTO_VENTA (PTVT_ID, PTVT_NOM, PTVT_ACTIVO, SUCU_ID, BODE_COD, PREF_PRE) "
+        "VALUES (8, 'PUNTO SUCURSAL 5', 'S', 5, '05', 'FV')"));
+    sql(QStringLiteral(
+        "INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, SUCU_ID) VALUES (33, 'D3', '1', 3)"));
+    sql(QStringLiteral(
+        "INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, SUCU_ID) VALUES (33, 'D5', '1', 5)"));
+    sql(QStringLiteral(
+        "INSERT INTO BODEGA (BODE_COD, BODE_NOM, BODE_ACTIVA, SUCU_ID) VALUES ('03', 'TRES', 'S', 3)"));
+    sql(QStringLiteral(
+        "INSERT INTO BODEGA (BODE_COD, BODE_NOM, BODE_ACTIVA, SUCU_ID) VALUES ('05', 'CINCO', 'S', 5)"));
+    sql(QStringLiteral(
+        "INSERT INTO BODEGA (BODE_COD, BODE_NOM, BODE_ACTIVA, SUCU_ID) VALUES ('06', 'CERRADA', 'N', 0)"));
+    sql(QStringLiteral(
+        "INSERT INTO INTERFAZ_VENTAS (INVE_ID, INVE_NOMBRE, TIDO_COD, PREF_PRE, TICO_COD, PRCO_PREF, "
+        "INVE_REVISAR) VALUES (91, 'DEVOLUCIONES 3', 33, 'D3', 'FV', 'FV', 'N')"));
     fdm->sucursal = 3;
     Tfdevolucion *w = abrir();
     EXPECT_EQ(codigos(w->CPrefijos, "PREF_PRE"), (QStringList{QStringLiteral("D3"), QStringLiteral("DV")}));
@@ -227,7 +293,8 @@ TEST_F(ReturnHeader, ThePrefixWithoutPostingInterfaceIsOnlyWarned)
     abrir();
     const QStringList m = mensajes();
     ASSERT_EQ(m.size(), 1);
-    EXPECT_TRUE(m[0].startsWith(QStringLiteral("No se han definido interfaces para el tipo "))) << m[0].toStdString();
+    EXPECT_TRUE(m[0].startsWith(QStringLiteral("No se han definido interfaces para el tipo ")))
+        << m[0].toStdString();
     EXPECT_TRUE(m[0].endsWith(QStringLiteral(" con prefijo DV. No podrá grabar hasta no definirla.")));
 }
 
@@ -242,8 +309,9 @@ TEST_F(ReturnHeader, TheDateStaysAfterThePointsCloseAndTheInvoice)
     EXPECT_EQ(w->valor(QStringLiteral("DEVT_FECHA")).toDate(), QDate(2026, 6, 12));
     conFactura(w, 500);
     w->asigne(QStringLiteral("DEVT_FECHA"), QDate(2026, 6, 13));
-    EXPECT_EQ(mensajes(), QStringList{QStringLiteral("La factura no puede ser posterior a la devolución, revise la "
-                                                     "fecha de la devolución.")});
+    EXPECT_EQ(mensajes(),
+              QStringList{QStringLiteral("La factura no puede ser posterior a la devolución, revise la "
+                                         "fecha de la devolución.")});
     EXPECT_EQ(w->valor(QStringLiteral("DEVT_FECHA")).toDate(), QDate(2026, 6, 14));
 }
 
@@ -275,7 +343,8 @@ TEST_F(ReturnHeader, TheHeaderChecksRunInOrderAndTheFirstFailingOneRefusesThePos
     }
     // The demo asks for the returned document.
     EXPECT_FALSE(w->poste_encabezado());
-    EXPECT_EQ(mensajes(), QStringList{QStringLiteral("Debe indicar el número completo de la factura/remisión de venta.")});
+    EXPECT_EQ(mensajes(), QStringList{QStringLiteral(
+                              "Debe indicar el número completo de la factura/remisión de venta.")});
     conFactura(w, 500);
     EXPECT_TRUE(w->poste_encabezado());
     EXPECT_TRUE(w->encabezado_posteado);
@@ -308,11 +377,13 @@ TEST_F(ReturnHeader, LeavingAskswhenLinesWouldBeLost)
     // "Esc:Salir" asks its own question; No keeps the lines, Yes drops them and closes without another.
     Messages::answerButton(QMessageBox::No);
     w->salir();
-    EXPECT_EQ(mensajes(), QStringList{QStringLiteral("Si cancela ahora perderá los datos no grabados, continuar?")});
+    EXPECT_EQ(mensajes(),
+              QStringList{QStringLiteral("Si cancela ahora perderá los datos no grabados, continuar?")});
     EXPECT_EQ(w->CDetalle->recordCount(), 2);
     Messages::answerButton(QMessageBox::Yes);
     w->salir();
-    EXPECT_EQ(mensajes(), QStringList{QStringLiteral("Si cancela ahora perderá los datos no grabados, continuar?")});
+    EXPECT_EQ(mensajes(),
+              QStringList{QStringLiteral("Si cancela ahora perderá los datos no grabados, continuar?")});
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM DEVOLUCIONES_VENTAS")).toInt(), 0);
 }
@@ -421,7 +492,8 @@ TEST_F(ReturnRules, KeysOpenOtherWindowsWithTheirHandOverFields)
 {
     QStringList abiertas;
     auto registre = [&](const char *clase) {
-        core::registrar_ventana(QLatin1String(clase), [&abiertas, clase](QWidget *) { abiertas << QLatin1String(clase); });
+        core::registrar_ventana(QLatin1String(clase),
+                                [&abiertas, clase](QWidget *) { abiertas << QLatin1String(clase); });
     };
     Tfdevolucion *w = abrir();
     w->show();

@@ -44,6 +44,29 @@ Money roundHalfEven(Money value, int digit)
     return roundHalfEven(Ratio{value.raw(), 1}, digit);
 }
 
+Money roundHalfUp(Ratio value, int digit)
+{
+    i128 num = value.num, den = value.den;
+    if (den == 0)
+        return Money();
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    const i128 unit = pow10(std::max(digit, -4) + 4);
+    // floor(v / unit + 1/2), the floor taken towards minus infinity.
+    const i128 a = 2 * num + den * unit, b = 2 * den * unit;
+    i128 q = a / b;
+    if (a % b != 0 && a < 0)
+        --q;
+    return Money::fromRaw(int64_t(q * unit));
+}
+
+Money roundHalfUp(Money value, int digit)
+{
+    return roundHalfUp(Ratio{value.raw(), 1}, digit);
+}
+
 Ratio percentOf(Money value, Money percent)
 {
     return {i128(value.raw()) * percent.raw(), i128(100) * Money::Scale};
