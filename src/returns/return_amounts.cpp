@@ -6,9 +6,8 @@ namespace kelvaro::returns {
 
 namespace {
 
-__extension__ typedef __int128 i128;
 constexpr int64_t S = Money::Scale;
-const i128 Hundred = i128(100) * S; // 100 in ten-thousandths
+const Wide Hundred = Wide(100) * S; // 100 in ten-thousandths
 
 Ratio ratio(Money m)
 {
@@ -17,16 +16,16 @@ Ratio ratio(Money m)
 
 Ratio minus(Ratio a, Money b)
 {
-    return {a.num - i128(b.raw()) * a.den, a.den};
+    return {a.num - multipliedWide(b.raw(), a.den), a.den};
 }
 
 // x * num / den, all in ten-thousandths: the result stays in ten-thousandths.
-Ratio times(Ratio x, Money num, i128 den)
+Ratio times(Ratio x, Money num, Wide den)
 {
-    return {x.num * num.raw(), x.den * den};
+    return {multipliedWide(x.num, num.raw()), multipliedWide(x.den, den)};
 }
 
-// Kept with four decimals (halves to even), as amounts are while they are computed.
+// Kept with four decimals, as amounts are while they are computed.
 Money four(Ratio r)
 {
     return stored(r);
@@ -67,14 +66,14 @@ void calcule_item(ReturnLine &l, const CalcSettings &s, bool filling)
     // 1. Discount per unit.
     l.discountPerUnit = cents(four(percentOf(p, k)));
     // 2. The cascade over the discounted line value v = p x q x (1 - k / 100).
-    const Ratio v{i128(p.raw()) * q.raw() * (Hundred - k.raw()), i128(S) * Hundred};
+    const Ratio v{multipliedWide(Wide(p.raw()) * q.raw(), Hundred - k.raw()), Wide(S) * Hundred};
     l.dtom1 = cents(roundEven(times(v, l.dto1, Hundred), d));
     l.dtom2 = cents(roundEven(times(minus(v, l.dtom1), l.dto2, Hundred), d));
     l.dtom3 = cents(roundEven(times(minus(minus(v, l.dtom1), l.dtom2), l.dto3, Hundred), d));
     // 3, 4. The net unit price; a line without quantity keeps the one it had.
     if (!q.isZero()) {
         const Money cascade = l.dtom1 + l.dtom2 + l.dtom3;
-        const Ratio n{(i128(p.raw()) - l.discountPerUnit.raw()) * q.raw() - i128(cascade.raw()) * S, q.raw()};
+        const Ratio n{(Wide(p.raw()) - l.discountPerUnit.raw()) * q.raw() - Wide(cascade.raw()) * S, q.raw()};
         l.netPrice =
             l.priceDigit == 5 ? articles::roundToFifty(four(n), Money()) : roundEven(n, l.priceDigit);
     }
@@ -143,8 +142,8 @@ Sums sums(const std::vector<ReturnLine> &lines)
         s.national += l.national;
         s.sugaryDrinks += l.sugaryDrinks;
         s.ultra += l.ultra;
-        s.lineDiscounts +=
-            four({i128(l.quantity.raw()) * l.price.raw() * l.discountPct.raw(), i128(S) * Hundred});
+        s.lineDiscounts += four(
+            {multipliedWide(Wide(l.quantity.raw()) * l.price.raw(), l.discountPct.raw()), Wide(S) * Hundred});
         s.dto1 += l.dtom1;
         s.dto2 += l.dtom2;
         s.dto3 += l.dtom3;
@@ -276,9 +275,9 @@ ReturnTotals calcule_totales(std::vector<ReturnLine> &lines, ReturnHeader &h, To
         const Money W = S - sum.consumption;
         const Money A = s.footerDiscountIsLineSum ? h.additional + W : h.additional + W - h.discount;
         if (!W.isZero()) {
-            ultra = four({i128(h.ultra.raw()) * A.raw(), W.raw()});
-            vat = four({i128(sum.vat.raw()) * A.raw(), W.raw()});
-            X = roundUp(Ratio{i128(X.raw()) * A.raw(), W.raw()}, d);
+            ultra = four({Wide(h.ultra.raw()) * A.raw(), W.raw()});
+            vat = four({Wide(sum.vat.raw()) * A.raw(), W.raw()});
+            X = roundUp(Ratio{Wide(X.raw()) * A.raw(), W.raw()}, d);
         } else {
             ultra = vat = X = Money();
         }

@@ -24,12 +24,10 @@ using kelvaro::ui::Messages;
 
 namespace {
 
-__extension__ typedef __int128 i128;
-
 // a x b cut (not rounded) to four decimals.
 Money productoCortado(Money a, Money b)
 {
-    return Money::fromRaw(int64_t(i128(a.raw()) * b.raw() / Money::Scale));
+    return Money::fromRaw(kelvaro::narrowed(kelvaro::Wide(a.raw()) * b.raw() / Money::Scale));
 }
 
 bool esCero(const QVariant &v)
@@ -683,10 +681,11 @@ void Tfdevolucion::quite_iva_exento()
                               LineField(azucaradas), 33, texto(QStringLiteral("PREF_PRE")),
                               texto(QStringLiteral("TERC_NIT")), texto(QStringLiteral("DEVT_SUCURSAL")));
     const int r = fdmArt->redondeo_articulo(articulo, vi(QStringLiteral("LIPR_COD")).toInt());
-    const i128 cien = i128(100) * Money::Scale;
-    const i128 base = cien + iva.raw();
-    const kelvaro::Ratio p{
-        i128((mi(QStringLiteral("DVDE_PRUNIT")) - consumo).raw()) * cien + i128(consumo.raw()) * base, base};
+    const kelvaro::Wide cien = kelvaro::Wide(100) * Money::Scale;
+    const kelvaro::Wide base = cien + iva.raw();
+    const kelvaro::Ratio p{kelvaro::Wide((mi(QStringLiteral("DVDE_PRUNIT")) - consumo).raw()) * cien +
+                               kelvaro::Wide(consumo.raw()) * base,
+                           base};
     const Money sinIva = r == 5 ? TfdmArt::redondeo_a_cincuenta(kelvaro::stored(p), Money())
                                 : kelvaro::returns::roundEven(p, r);
     asigne_item(QStringLiteral("DVDE_PRUNIT"), dinero(sinIva.rounded(2)));
