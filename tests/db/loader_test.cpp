@@ -54,7 +54,8 @@ protected:
         p.start(QStringLiteral("bash"),
                 {path(QStringLiteral("db/create.sh")), QStringLiteral("--app"), app(),
                  QStringLiteral("--company"), QStringLiteral("ROTA"), QStringLiteral("--no-sync")});
-        p.waitForFinished(120000);
+        // How long a load takes is no concern here (a busy machine makes it minutes), only how it ends.
+        p.waitForFinished(600000);
         *out = QString::fromUtf8(p.readAllStandardOutput());
         *err = QString::fromUtf8(p.readAllStandardError());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
