@@ -227,13 +227,4 @@ void RowsDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
-QPushButton *boton(const char *nombre, const QString &texto)
-{
-    auto *b = new QPushButton(texto);
-    b->setObjectName(QLatin1String(nombre));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace kelvaro::returns

@@ -2,7 +2,6 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
-#include <QPushButton>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QVector>
@@ -101,9 +100,5 @@ private:
     Choices m_choices;
     std::function<bool(const QModelIndex &index)> m_freeText;
 };
-
-// A button of the windows around those grids: it acts on the grid or box that holds the focus, so it never
-// takes the focus itself, and Enter in a box never presses it.
-QPushButton *boton(const char *nombre, const QString &texto);
 
 } // namespace kelvaro::returns

@@ -17,31 +17,24 @@
 #include "platform/types/number_format.h"
 #include "platform/ui/grid_popup_menu.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/named_widgets.h"
 #include "returns/row_editor.h"
 #include "returns/tfdevolucion.h"
 
 using kelvaro::Money;
 using kelvaro::NumberFormat;
-using kelvaro::returns::boton;
 using kelvaro::returns::RowsDelegate;
 using kelvaro::returns::RowsModel;
+using kelvaro::ui::newButton;
+using kelvaro::ui::newLabel;
+using kelvaro::ui::newLineEdit;
 
 namespace {
-
-QLineEdit *caja(const char *nombre, int ancho = 0, bool soloLectura = false)
-{
-    auto *e = new QLineEdit;
-    e->setObjectName(QLatin1String(nombre));
-    e->setReadOnly(soloLectura);
-    if (ancho > 0)
-        e->setMaximumWidth(ancho);
-    return e;
-}
 
 // An amount box; read-only ones take no focus, so Enter walks only through what can be typed.
 QLineEdit *cajaImporte(const char *nombre, bool soloLectura = false)
 {
-    QLineEdit *e = caja(nombre, 130, soloLectura);
+    QLineEdit *e = newLineEdit(nombre, 130, soloLectura);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (soloLectura)
         e->setFocusPolicy(Qt::NoFocus);
@@ -62,14 +55,6 @@ QCheckBox *marca(const char *nombre, const QString &texto)
     auto *c = new QCheckBox(texto);
     c->setObjectName(QLatin1String(nombre));
     return c;
-}
-
-QLabel *etiqueta(const QString &texto, const char *nombre = nullptr)
-{
-    auto *l = new QLabel(texto);
-    if (nombre)
-        l->setObjectName(QLatin1String(nombre));
-    return l;
 }
 
 QDateEdit *fecha(const char *nombre)
@@ -113,43 +98,43 @@ void Tfdevolucion::construya()
     PEncabezado->setFrameShape(QFrame::StyledPanel);
     PEncabezado->setAutoFillBackground(true);
     CPrefijo = desplegable("CPrefijo", 70);
-    ENumero = caja("ENumero", 110);
-    BBuscar = boton("BBuscar", QStringLiteral("Buscar"));
+    ENumero = newLineEdit("ENumero", 110);
+    BBuscar = newButton("BBuscar", QStringLiteral("Buscar"));
     CKIvainc = marca("CKIvainc", QStringLiteral("Imptos incluídos"));
     CKIvainc->setEnabled(false);
-    LMoneda = etiqueta(QStringLiteral("Moneda:"), "LMoneda");
+    LMoneda = newLabel(QStringLiteral("Moneda:"), "LMoneda");
     CMoneda = desplegable("CMoneda", 120);
     ETrm = cajaImporte("ETrm");
     EFecha = fecha("EFecha");
-    ENit = caja("ENit", 150);
-    ENomterc = caja("ENomterc", 0, true);
+    ENit = newLineEdit("ENit", 150);
+    ENomterc = newLineEdit("ENomterc", 0, true);
     ENomterc->setFocusPolicy(Qt::NoFocus);
-    BCliente = boton("BCliente", QStringLiteral("..."));
+    BCliente = newButton("BCliente", QStringLiteral("..."));
     BCliente->setMaximumWidth(32);
     CSucursal = desplegable("CSucursal", 260);
-    EFactura = caja("EFactura", 150);
-    LRemision = etiqueta(QStringLiteral("Remisión:"), "LRemision");
-    ERemision = caja("ERemision", 110);
+    EFactura = newLineEdit("EFactura", 150);
+    LRemision = newLabel(QStringLiteral("Remisión:"), "LRemision");
+    ERemision = newLineEdit("ERemision", 110);
     CKNorefdian = marca("CKNorefdian", QStringLiteral("Env. no referenciada"));
     CKDevrem = marca("CKDevrem", QStringLiteral("Dev. articulos remisionados"));
     CKAfinv = marca("CKAfinv", QStringLiteral("Afectar inventario"));
     CMotivo = desplegable("CMotivo", 200);
-    BMotivos = boton("BMotivos", QStringLiteral("..."));
+    BMotivos = newButton("BMotivos", QStringLiteral("..."));
     BMotivos->setMaximumWidth(32);
     CVendedor = desplegable("CVendedor", 220);
-    BVendedor = boton("BVendedor", QStringLiteral("..."));
+    BVendedor = newButton("BVendedor", QStringLiteral("..."));
     BVendedor->setMaximumWidth(32);
     CKConfirmacxc = marca("CKConfirmacxc", QStringLiteral("Afectar cartera"));
     CKAplica = marca("CKAplica", QStringLiteral("Aplicar inmediatamente"));
     CKEgreso = marca("CKEgreso", QStringLiteral("Hacer egreso"));
     CPtoventa = desplegable("CPtoventa", 200);
-    BPtoventa = boton("BPtoventa", QStringLiteral("..."));
+    BPtoventa = newButton("BPtoventa", QStringLiteral("..."));
     BPtoventa->setMaximumWidth(32);
-    ECufe = caja("ECufe");
-    EFecfac = caja("EFecfac", 100);
-    EHorafac = caja("EHorafac", 90);
-    LAbonos = etiqueta(QStringLiteral("Abonos:"), "LAbonos");
-    EAbonos = caja("EAbonos", 0, true);
+    ECufe = newLineEdit("ECufe");
+    EFecfac = newLineEdit("EFecfac", 100);
+    EHorafac = newLineEdit("EHorafac", 90);
+    LAbonos = newLabel(QStringLiteral("Abonos:"), "LAbonos");
+    EAbonos = newLineEdit("EAbonos", 0, true);
     EAbonos->setFocusPolicy(Qt::NoFocus);
 
     auto *g = new QGridLayout(PEncabezado);
@@ -162,18 +147,18 @@ void Tfdevolucion::construya()
         h->addStretch(1);
         g->addLayout(h, f, 0);
     };
-    fila(0, {etiqueta(QStringLiteral("Número:")), CPrefijo, ENumero, BBuscar, CKIvainc, LMoneda, CMoneda,
-             ETrm, etiqueta(QStringLiteral("Fecha:")), EFecha});
-    fila(1, {etiqueta(QStringLiteral("Cliente:")), ENit, ENomterc, BCliente,
-             etiqueta(QStringLiteral("Sucursal:")), CSucursal});
+    fila(0, {newLabel(QStringLiteral("Número:")), CPrefijo, ENumero, BBuscar, CKIvainc, LMoneda, CMoneda,
+             ETrm, newLabel(QStringLiteral("Fecha:")), EFecha});
+    fila(1, {newLabel(QStringLiteral("Cliente:")), ENit, ENomterc, BCliente,
+             newLabel(QStringLiteral("Sucursal:")), CSucursal});
     ENomterc->setMinimumWidth(280);
-    fila(2, {etiqueta(QStringLiteral("Factura:")), EFactura, LRemision, ERemision, CKNorefdian, CKDevrem,
-             CKAfinv, etiqueta(QStringLiteral("Motivo:")), CMotivo, BMotivos});
-    fila(3, {etiqueta(QStringLiteral("Vendedor:")), CVendedor, BVendedor, CKConfirmacxc, CKAplica, CKEgreso,
-             etiqueta(QStringLiteral("Punto de venta:")), CPtoventa, BPtoventa});
+    fila(2, {newLabel(QStringLiteral("Factura:")), EFactura, LRemision, ERemision, CKNorefdian, CKDevrem,
+             CKAfinv, newLabel(QStringLiteral("Motivo:")), CMotivo, BMotivos});
+    fila(3, {newLabel(QStringLiteral("Vendedor:")), CVendedor, BVendedor, CKConfirmacxc, CKAplica, CKEgreso,
+             newLabel(QStringLiteral("Punto de venta:")), CPtoventa, BPtoventa});
     ECufe->setMinimumWidth(260);
-    fila(4, {etiqueta(QStringLiteral("CUFE Factura:")), ECufe, etiqueta(QStringLiteral("Fecha F:")), EFecfac,
-             etiqueta(QStringLiteral("Hora F:")), EHorafac, LAbonos, EAbonos});
+    fila(4, {newLabel(QStringLiteral("CUFE Factura:")), ECufe, newLabel(QStringLiteral("Fecha F:")), EFecfac,
+             newLabel(QStringLiteral("Hora F:")), EHorafac, LAbonos, EAbonos});
 
     // ---- Lines
     // ---------------------------------------------------------------------------------------------
@@ -189,28 +174,28 @@ void Tfdevolucion::construya()
                                QAbstractItemView::EditKeyPressed);
     DBGridEh1->verticalHeader()->setDefaultSectionSize(22);
     DBGridEh1->verticalHeader()->hide();
-    LLineas = etiqueta(QString(), "LLineas");
+    LLineas = newLabel(QString(), "LLineas");
 
     PDetalle = new QGroupBox(QStringLiteral("Detalle del item"));
     PDetalle->setObjectName(QStringLiteral("PDetalle"));
     CBodega = desplegable("CBodega", 180);
-    EReferencia = caja("EReferencia", 220);
+    EReferencia = newLineEdit("EReferencia", 220);
     EObsItem = new QPlainTextEdit;
     EObsItem->setObjectName(QStringLiteral("EObsItem"));
     EObsItem->setMaximumHeight(50);
-    Lote = caja("Lote", 160);
+    Lote = newLineEdit("Lote", 160);
     lovence = fecha("lovence");
-    BContinua = boton("BContinua", QStringLiteral("F5:Continua"));
+    BContinua = newButton("BContinua", QStringLiteral("F5:Continua"));
     auto *pd = new QGridLayout(PDetalle);
-    pd->addWidget(etiqueta(QStringLiteral("Bodega:")), 0, 0);
+    pd->addWidget(newLabel(QStringLiteral("Bodega:")), 0, 0);
     pd->addWidget(CBodega, 0, 1);
-    pd->addWidget(etiqueta(QStringLiteral("Referencia:")), 0, 2);
+    pd->addWidget(newLabel(QStringLiteral("Referencia:")), 0, 2);
     pd->addWidget(EReferencia, 0, 3);
-    pd->addWidget(etiqueta(QStringLiteral("Lote:")), 1, 0);
+    pd->addWidget(newLabel(QStringLiteral("Lote:")), 1, 0);
     pd->addWidget(Lote, 1, 1);
-    pd->addWidget(etiqueta(QStringLiteral("Vence:")), 1, 2);
+    pd->addWidget(newLabel(QStringLiteral("Vence:")), 1, 2);
     pd->addWidget(lovence, 1, 3);
-    pd->addWidget(etiqueta(QStringLiteral("Observaciones:")), 2, 0);
+    pd->addWidget(newLabel(QStringLiteral("Observaciones:")), 2, 0);
     pd->addWidget(EObsItem, 2, 1, 1, 3);
     pd->addWidget(BContinua, 0, 4);
     PDetalle->hide();
@@ -221,11 +206,11 @@ void Tfdevolucion::construya()
     EDtoit2 = cajaImporte("EDtoit2", true);
     EDtoit3 = cajaImporte("EDtoit3", true);
     auto *pdt = new QHBoxLayout(PDescuentos);
-    pdt->addWidget(etiqueta(QStringLiteral("Descuento 1:")));
+    pdt->addWidget(newLabel(QStringLiteral("Descuento 1:")));
     pdt->addWidget(EDtoit1);
-    pdt->addWidget(etiqueta(QStringLiteral("Descuento 2:")));
+    pdt->addWidget(newLabel(QStringLiteral("Descuento 2:")));
     pdt->addWidget(EDtoit2);
-    pdt->addWidget(etiqueta(QStringLiteral("Descuento 3:")));
+    pdt->addWidget(newLabel(QStringLiteral("Descuento 3:")));
     pdt->addWidget(EDtoit3);
     pdt->addStretch(1);
     PDescuentos->hide();
@@ -240,7 +225,7 @@ void Tfdevolucion::construya()
     GSeriales->verticalHeader()->hide();
     GSeriales->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                                QAbstractItemView::EditKeyPressed);
-    AdvBSer = boton("AdvBSer", QStringLiteral("F5:Continua"));
+    AdvBSer = newButton("AdvBSer", QStringLiteral("F5:Continua"));
     auto *ps = new QVBoxLayout(AdvSeriales);
     ps->addWidget(GSeriales);
     ps->addWidget(AdvBSer, 0, Qt::AlignRight);
@@ -249,9 +234,9 @@ void Tfdevolucion::construya()
 
     PReferencia = new QGroupBox(QStringLiteral("Referencia factura"));
     PReferencia->setObjectName(QStringLiteral("PReferencia"));
-    EDetcli = caja("EDetcli", 160, true);
-    EDetclinom = caja("EDetclinom", 0, true);
-    BReferencia = boton("BReferencia", QStringLiteral("F5:Continuar"));
+    EDetcli = newLineEdit("EDetcli", 160, true);
+    EDetclinom = newLineEdit("EDetclinom", 0, true);
+    BReferencia = newButton("BReferencia", QStringLiteral("F5:Continuar"));
     auto *pr = new QHBoxLayout(PReferencia);
     pr->addWidget(EDetcli);
     pr->addWidget(EDetclinom, 1);
@@ -260,16 +245,16 @@ void Tfdevolucion::construya()
 
     // ---- Footer
     // ----------------------------------------------------------------------------------------------
-    Desc = caja("Desc");
-    Ref = caja("Ref", 200, true);
+    Desc = newLineEdit("Desc");
+    Ref = newLineEdit("Ref", 200, true);
     Ref->setFocusPolicy(Qt::NoFocus);
     EObs = new QPlainTextEdit;
     EObs->setObjectName(QStringLiteral("EObs"));
     EObs->setMaximumHeight(34);
     CKFlete = marca("CKFlete", QStringLiteral("Facturar flete"));
     EVrflete = cajaImporte("EVrflete");
-    EVehiculo = caja("EVehiculo", 110);
-    BVehiculo = boton("BVehiculo", QStringLiteral("..."));
+    EVehiculo = newLineEdit("EVehiculo", 110);
+    BVehiculo = newButton("BVehiculo", QStringLiteral("..."));
     BVehiculo->setMaximumWidth(32);
     ERtfteporc = cajaImporte("ERtfteporc");
     ERtftemonto = cajaImporte("ERtftemonto");
@@ -285,13 +270,13 @@ void Tfdevolucion::construya()
     EDtomonto = cajaImporte("EDtomonto");
     EAdicional = cajaImporte("EAdicional");
     EIvamonto = cajaImporte("EIvamonto");
-    LImpup = etiqueta(QStringLiteral("Imp. Ultraprocesados:"), "LImpup");
+    LImpup = newLabel(QStringLiteral("Imp. Ultraprocesados:"), "LImpup");
     EImpup = cajaImporte("EImpup", true);
-    LImpba = etiqueta(QStringLiteral("Imp. Beb. azucaradas:"), "LImpba");
+    LImpba = newLabel(QStringLiteral("Imp. Beb. azucaradas:"), "LImpba");
     EImpba = cajaImporte("EImpba", true);
-    LDec2799 = etiqueta(QStringLiteral("Decreto 2799:"), "LDec2799");
+    LDec2799 = newLabel(QStringLiteral("Decreto 2799:"), "LDec2799");
     EDec2799 = cajaImporte("EDec2799", true);
-    LInalc = etiqueta(QStringLiteral("I. Nal al consumo:"), "LInalc");
+    LInalc = newLabel(QStringLiteral("I. Nal al consumo:"), "LInalc");
     EInalc = cajaImporte("EInalc", true);
     EExtra = cajaImporte("EExtra");
     ETotal = cajaImporte("ETotal", true);
@@ -302,25 +287,25 @@ void Tfdevolucion::construya()
     Neto->setFont(grande);
 
     auto *izq = new QGridLayout;
-    izq->addWidget(etiqueta(QStringLiteral("Artículo:")), 0, 0);
+    izq->addWidget(newLabel(QStringLiteral("Artículo:")), 0, 0);
     izq->addWidget(Desc, 0, 1, 1, 3);
-    izq->addWidget(etiqueta(QStringLiteral("Ref:")), 0, 4);
+    izq->addWidget(newLabel(QStringLiteral("Ref:")), 0, 4);
     izq->addWidget(Ref, 0, 5);
-    izq->addWidget(etiqueta(QStringLiteral("Observaciones :")), 1, 0);
+    izq->addWidget(newLabel(QStringLiteral("Observaciones :")), 1, 0);
     izq->addWidget(EObs, 1, 1, 1, 5);
     auto *flete = new QHBoxLayout;
     flete->addWidget(CKFlete);
-    flete->addWidget(etiqueta(QStringLiteral("Valor flete:")));
+    flete->addWidget(newLabel(QStringLiteral("Valor flete:")));
     flete->addWidget(EVrflete);
-    flete->addWidget(etiqueta(QStringLiteral("Vehiculo:")));
+    flete->addWidget(newLabel(QStringLiteral("Vehiculo:")));
     flete->addWidget(EVehiculo);
     flete->addWidget(BVehiculo);
     flete->addStretch(1);
     izq->addLayout(flete, 2, 0, 1, 6);
     auto retencion = [izq](int f, int c, const QString &texto, QLineEdit *porc, QLineEdit *monto) {
-        izq->addWidget(etiqueta(texto), f, c);
+        izq->addWidget(newLabel(texto), f, c);
         auto *h = new QHBoxLayout;
-        h->addWidget(etiqueta(QStringLiteral("% :")));
+        h->addWidget(newLabel(QStringLiteral("% :")));
         h->addWidget(porc);
         h->addWidget(monto);
         izq->addLayout(h, f, c + 1, 1, 2);
@@ -329,7 +314,7 @@ void Tfdevolucion::construya()
     retencion(3, 3, QStringLiteral("Ret. ICA:"), ERticaporc, ERticamonto);
     retencion(4, 0, QStringLiteral("Ret. I.V.A.:"), ERtivaporc, ERtivamonto);
     retencion(4, 3, QStringLiteral("AutoRenta:"), ERtcree, ERtcreem);
-    izq->addWidget(etiqueta(QStringLiteral("Neto a pagar:")), 5, 0);
+    izq->addWidget(newLabel(QStringLiteral("Neto a pagar:")), 5, 0);
     izq->addWidget(Neto, 5, 1, 1, 2);
 
     auto *der = new QGridLayout;
@@ -346,24 +331,24 @@ void Tfdevolucion::construya()
     };
     EDtopor->setMinimumWidth(64);
     EDtopor->setMaximumWidth(70);
-    total(etiqueta(QStringLiteral("Suma Mercancía:")), Subtotal);
-    total(etiqueta(QStringLiteral("Descuento:")), EDtopor, EDtomonto);
-    total(etiqueta(QStringLiteral("Valor Adicional:")), EAdicional);
-    total(etiqueta(QStringLiteral("I. V. A.")), EIvamonto);
+    total(newLabel(QStringLiteral("Suma Mercancía:")), Subtotal);
+    total(newLabel(QStringLiteral("Descuento:")), EDtopor, EDtomonto);
+    total(newLabel(QStringLiteral("Valor Adicional:")), EAdicional);
+    total(newLabel(QStringLiteral("I. V. A.")), EIvamonto);
     total(LImpup, EImpup);
     total(LImpba, EImpba);
     total(LDec2799, EDec2799);
     total(LInalc, EInalc);
-    total(etiqueta(QStringLiteral("Valor Extra:")), EExtra);
-    total(etiqueta(QStringLiteral("T O T A L :")), ETotal);
+    total(newLabel(QStringLiteral("Valor Extra:")), EExtra);
+    total(newLabel(QStringLiteral("T O T A L :")), ETotal);
 
     auto *pie = new QHBoxLayout;
     pie->addLayout(izq, 3);
     pie->addSpacing(12);
     pie->addLayout(der, 1);
 
-    BGrabar = boton("BGrabar", QStringLiteral("F2: Grabar"));
-    BSalir = boton("BSalir", QStringLiteral("Esc:Salir"));
+    BGrabar = newButton("BGrabar", QStringLiteral("F2: Grabar"));
+    BSalir = newButton("BSalir", QStringLiteral("Esc:Salir"));
     auto *barra = new QHBoxLayout;
     barra->addStretch(1);
     barra->addWidget(BGrabar);

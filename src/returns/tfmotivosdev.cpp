@@ -16,11 +16,12 @@
 #include "platform/types/clock.h"
 #include "platform/ui/grid_popup_menu.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/named_widgets.h"
 #include "returns/row_editor.h"
 
 using kelvaro::data::Dataset;
-using kelvaro::returns::boton;
 using kelvaro::returns::RowsModel;
+using kelvaro::ui::newButton;
 
 Tfmotivosdev::Tfmotivosdev(QWidget *parent)
     : QWidget(parent)
@@ -45,14 +46,14 @@ Tfmotivosdev::Tfmotivosdev(QWidget *parent)
                         {QStringLiteral("MODV_NOM"), QStringLiteral("Nombre"), true}});
     DBGridEh1->setColumnWidth(1, 200);
 
-    BPrimero = boton("BPrimero", QStringLiteral("|<"));
-    BAnterior = boton("BAnterior", QStringLiteral("<"));
-    BSiguiente = boton("BSiguiente", QStringLiteral(">"));
-    BUltimo = boton("BUltimo", QStringLiteral(">|"));
-    BInsertar = boton("BInsertar", QStringLiteral("+"));
-    BBorrar = boton("BBorrar", QStringLiteral("-"));
-    BitBtn1 = boton("BitBtn1", QStringLiteral("F2: Grabar"));
-    BitBtn2 = boton("BitBtn2", QStringLiteral("Esc: Cancelar"));
+    BPrimero = newButton("BPrimero", QStringLiteral("|<"));
+    BAnterior = newButton("BAnterior", QStringLiteral("<"));
+    BSiguiente = newButton("BSiguiente", QStringLiteral(">"));
+    BUltimo = newButton("BUltimo", QStringLiteral(">|"));
+    BInsertar = newButton("BInsertar", QStringLiteral("+"));
+    BBorrar = newButton("BBorrar", QStringLiteral("-"));
+    BitBtn1 = newButton("BitBtn1", QStringLiteral("F2: Grabar"));
+    BitBtn2 = newButton("BitBtn2", QStringLiteral("Esc: Cancelar"));
     auto *navegador = new QHBoxLayout;
     for (QPushButton *b : {BPrimero, BAnterior, BSiguiente, BUltimo, BInsertar, BBorrar}) {
         b->setMaximumWidth(34);
