@@ -56,6 +56,7 @@ CREATE TABLE BODEGA (
   BODE_ACTIVA   CHAR(1) DEFAULT 'S',
   BODE_LOTES    CHAR(1) DEFAULT 'N',
   BODE_FACTURA  CHAR(1) DEFAULT 'S',
+  SUCU_ID       INTEGER DEFAULT 0,
   CONSTRAINT PK_BODEGA PRIMARY KEY (BODE_COD)
 );
 
@@ -477,6 +478,44 @@ CREATE TABLE DESCUENTOS_PRECIOS_DETALLE (
 );
 -- The till looks a line's article up on every item.
 CREATE INDEX IX_DESCUENTOS_PRECIOS_DET_ART ON DESCUENTOS_PRECIOS_DETALLE (ARTI_COD);
+
+-- ---- Serial numbers, article accounting, multiple choices of the article search -------------------------
+
+-- The serial numbers of a document's lines, for any document type (TIDO_COD) and document id: one row per
+-- serial, numbered 1, 2, ... within the line (SEDO_CONS); SEDO_ENTRADA 'S' when the serial comes back into
+-- stock (a return), SEDO_CONFIRMA when a later step confirmed it.
+CREATE TABLE SERIALES_DOCUMENTO (
+  TIDO_COD       INTEGER NOT NULL,
+  SEDO_IDDOC     BIGINT NOT NULL,
+  SEDO_ITEM      INTEGER NOT NULL,
+  SEDO_SERIAL    VARCHAR(30) NOT NULL,
+  SEDO_ARTICULO  VARCHAR(15) NOT NULL,
+  SEDO_BOD       VARCHAR(2) NOT NULL,
+  SEDO_CONS      INTEGER,
+  SEDO_ENTRADA   CHAR(1) DEFAULT 'N',
+  SEDO_CONFIRMA  CHAR(1),
+  CONSTRAINT PK_SERIALES_DOCUMENTO PRIMARY KEY (TIDO_COD, SEDO_IDDOC, SEDO_ITEM, SEDO_SERIAL)
+);
+
+-- Withholding rates of an article's sales: at source (COAR_RTFTE percent from the base COAR_RTBASE), CREE
+-- (COAR_RTCREE percent) and ICA (COAR_RTICA per mil from the base COAR_RTICAB). No row: no rates.
+CREATE TABLE CONTABIL_ARTICULO (
+  ARTI_COD     VARCHAR(15) NOT NULL,
+  COAR_RTFTE   NUMERIC(9,4) DEFAULT 0,
+  COAR_RTBASE  NUMERIC(18,4) DEFAULT 0,
+  COAR_RTCREE  NUMERIC(9,4) DEFAULT 0,
+  COAR_RTICA   NUMERIC(9,4) DEFAULT 0,
+  COAR_RTICAB  NUMERIC(18,4) DEFAULT 0,
+  CONSTRAINT PK_CONTABIL_ARTICULO PRIMARY KEY (ARTI_COD),
+  CONSTRAINT FK_CONTABIL_ARTICULO FOREIGN KEY (ARTI_COD) REFERENCES ARTICULO (ARTI_COD) ON DELETE CASCADE
+);
+
+-- The articles chosen together in the article search, under one id (CONA_ID) handed to the document.
+CREATE TABLE CONSOLIDE_ARTICULOS (
+  CONA_ID   INTEGER NOT NULL,
+  ARTI_COD  VARCHAR(15) NOT NULL,
+  CONSTRAINT PK_CONSOLIDE_ARTICULOS PRIMARY KEY (CONA_ID, ARTI_COD)
+);
 
 -- @procedures
 

@@ -2,13 +2,15 @@
 -- the shared numbering services read; the documents' own work completes them.
 
 -- Links between documents: what a later document consumed of an earlier one (origin type and id), with
--- the quantity it took; the invoice that gathers delivery notes and orders names its group in
--- FACTURAS.FACT_CONSOLIDA.
+-- the quantity it took, the type it went into (COFA_TIPODES) and, per article, ARTI_COD; the invoice
+-- that gathers delivery notes and orders names its group in FACTURAS.FACT_CONSOLIDA.
 CREATE TABLE CONSOLIDADO_FALTANTES (
   COFA_ID       INTEGER NOT NULL,
   COFA_ITEM     INTEGER NOT NULL,
   COFA_TIPOORI  SMALLINT,
   COFA_IDORI    BIGINT,
+  COFA_TIPODES  SMALLINT,
+  ARTI_COD      VARCHAR(15),
   COFA_CANTCR   NUMERIC(18,4) DEFAULT 0,
   COFA_OK       CHAR(1) DEFAULT 'N',
   CONSTRAINT PK_CONSOLIDADO_FALTANTES PRIMARY KEY (COFA_ID, COFA_ITEM)

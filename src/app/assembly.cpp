@@ -23,6 +23,7 @@
 #include "platform/ui/key_script.h"
 #include "pos/pos_commands.h"
 #include "purchasing/tfdmcmp.h"
+#include "returns/returns_commands.h"
 
 namespace kelvaro {
 
@@ -73,6 +74,7 @@ void destroyModules()
 void registerCommands()
 {
     till::registrar_comandos();
+    returns::registrar_comandos();
 }
 
 int pos(int argc, char **argv)

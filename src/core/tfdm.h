@@ -52,6 +52,14 @@ public:
     QString modulo;
     // The article picked in the last article search; a code that matches nothing clears it.
     QString articulo_sel;
+    // Hand-over to the article windows a document opens: the article search is opened from a document
+    // (it then searches sale articles), the article of the stock window and its cut-off date, the article
+    // of the additional-data window, and the type of the document whose items a picker lists ("31", "32").
+    bool desde_documento = false;
+    QString articulo_existencias;
+    QDate fecha_existencias;
+    QString articulo_param;
+    QString tipodoc_ref;
     QString color_ventana;
     int registros_paquete = 0;
     bool error_ocurrido = false;

@@ -13,25 +13,19 @@
 
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dataset_model.h"
+#include "platform/ui/named_widgets.h"
 #include "platform/ui/select_on_focus.h"
 #include "pos/tffactpos05.h"
 
-namespace {
+using kelvaro::ui::newLabel;
+using kelvaro::ui::newLineEdit;
 
-QLineEdit *caja(const char *nombre, bool soloLectura = false, int ancho = 0)
-{
-    auto *e = new QLineEdit;
-    e->setObjectName(QLatin1String(nombre));
-    e->setReadOnly(soloLectura);
-    if (ancho > 0)
-        e->setMaximumWidth(ancho);
-    return e;
-}
+namespace {
 
 // An amount box of the totals: right-aligned, read-only.
 QLineEdit *importe(const char *nombre, int puntos = 0)
 {
-    QLineEdit *e = caja(nombre, true);
+    QLineEdit *e = newLineEdit(nombre, 0, true);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     e->setFocusPolicy(Qt::NoFocus);
     if (puntos > 0) {
@@ -43,20 +37,10 @@ QLineEdit *importe(const char *nombre, int puntos = 0)
     return e;
 }
 
-QLabel *etiqueta(const QString &texto, const char *nombre = nullptr)
-{
-    auto *l = new QLabel(texto);
-    if (nombre)
-        l->setObjectName(QLatin1String(nombre));
-    return l;
-}
-
+// A till key: large enough to touch.
 QPushButton *boton(const char *nombre, const QString &texto)
 {
-    auto *b = new QPushButton(texto);
-    b->setObjectName(QLatin1String(nombre));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
+    QPushButton *b = kelvaro::ui::newButton(nombre, texto);
     b->setMinimumHeight(38);
     QFont f = b->font();
     f.setBold(true);
@@ -76,14 +60,14 @@ void Tffactpos05::construya()
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
     AdvPanel1->setFrameShape(QFrame::StyledPanel);
     AdvPanel1->setAutoFillBackground(true);
-    LPrefijo = etiqueta(QString(), "LPrefijo");
-    LNumero = etiqueta(QString(), "LNumero");
-    LUsuario = etiqueta(QString(), "LUsuario");
-    LPuntoVenta = etiqueta(QString(), "LPuntoVenta");
-    LListaPrecios = etiqueta(QString(), "LListaPrecios");
-    LReloj = etiqueta(QString(), "LReloj");
-    LContingencia = etiqueta(QStringLiteral("CONTINGENCIA"), "LContingencia");
-    LDiaSinIva = etiqueta(QStringLiteral("Día sin IVA"), "LDiaSinIva");
+    LPrefijo = newLabel(QString(), "LPrefijo");
+    LNumero = newLabel(QString(), "LNumero");
+    LUsuario = newLabel(QString(), "LUsuario");
+    LPuntoVenta = newLabel(QString(), "LPuntoVenta");
+    LListaPrecios = newLabel(QString(), "LListaPrecios");
+    LReloj = newLabel(QString(), "LReloj");
+    LContingencia = newLabel(QStringLiteral("CONTINGENCIA"), "LContingencia");
+    LDiaSinIva = newLabel(QStringLiteral("Día sin IVA"), "LDiaSinIva");
     QFont titulo = LPrefijo->font();
     titulo.setPointSize(titulo.pointSize() + 5);
     titulo.setBold(true);
@@ -116,47 +100,47 @@ void Tffactpos05::construya()
     cabecera->addSpacing(24);
     cabecera->addWidget(LReloj);
 
-    LBloqueoFE = etiqueta(QString(), "LBloqueoFE");
+    LBloqueoFE = newLabel(QString(), "LBloqueoFE");
     LBloqueoFE->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     LBloqueoFE->setWordWrap(true);
     LBloqueoFE->hide();
 
     // ---- Customer, salesperson and payment method of the ticket ----------------------------------------
-    Nit = caja("Nit", false, 150);
-    NomTerc = caja("NomTerc");
+    Nit = newLineEdit("Nit", 150);
+    NomTerc = newLineEdit("NomTerc");
     Vende = new QComboBox;
     Vende->setObjectName(QStringLiteral("Vende"));
     Vende->setMinimumWidth(200);
-    LFormap = etiqueta(QStringLiteral("Forma pago:"), "LFormap");
+    LFormap = newLabel(QStringLiteral("Forma pago:"), "LFormap");
     Lformap = new QComboBox;
     Lformap->setObjectName(QStringLiteral("Lformap"));
     Lformap->setMinimumWidth(150);
-    DiaSinIva = caja("DiaSinIva", true, 30);
+    DiaSinIva = newLineEdit("DiaSinIva", 30, true);
     DiaSinIva->hide();
     auto *cliente = new QHBoxLayout;
-    cliente->addWidget(etiqueta(QStringLiteral("NIT:")));
+    cliente->addWidget(newLabel(QStringLiteral("NIT:")));
     cliente->addWidget(Nit);
-    cliente->addWidget(etiqueta(QStringLiteral("Cliente:")));
+    cliente->addWidget(newLabel(QStringLiteral("Cliente:")));
     cliente->addWidget(NomTerc, 1);
-    cliente->addWidget(etiqueta(QStringLiteral("Vendedor:")));
+    cliente->addWidget(newLabel(QStringLiteral("Vendedor:")));
     cliente->addWidget(Vende);
     cliente->addWidget(LFormap);
     cliente->addWidget(Lformap);
     cliente->addWidget(DiaSinIva);
 
     // ---- Item entry: the barcode box, or the quantity panel ---------------------------------------------
-    Codigo = caja("Codigo");
+    Codigo = newLineEdit("Codigo");
     QFont entrada = Codigo->font();
     entrada.setPointSize(entrada.pointSize() + 3);
     Codigo->setFont(entrada);
-    lbdevol = etiqueta(QStringLiteral("DEVOLUCION"), "lbdevol");
+    lbdevol = newLabel(QStringLiteral("DEVOLUCION"), "lbdevol");
     lbdevol->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     lbdevol->hide();
     auto *filaCodigo = new QWidget;
     filaCodigo->setObjectName(QStringLiteral("PCodigo"));
     auto *codigo = new QHBoxLayout(filaCodigo);
     codigo->setContentsMargins(0, 0, 0, 0);
-    codigo->addWidget(etiqueta(QStringLiteral("Código:")));
+    codigo->addWidget(newLabel(QStringLiteral("Código:")));
     codigo->addWidget(Codigo, 1);
     codigo->addWidget(lbdevol);
 
@@ -164,24 +148,24 @@ void Tffactpos05::construya()
     Panel7->setObjectName(QStringLiteral("Panel7"));
     Panel7->setFrameShape(QFrame::StyledPanel);
     Panel7->setAutoFillBackground(true);
-    Codigo2 = caja("Codigo2");
+    Codigo2 = newLineEdit("Codigo2");
     Codigo2->setFont(entrada);
-    Cant2 = caja("Cant2", false, 90);
+    Cant2 = newLineEdit("Cant2", 90);
     Cant2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Uni = new QComboBox;
     Uni->setObjectName(QStringLiteral("Uni"));
-    PrUnit = caja("PrUnit", false, 130);
+    PrUnit = newLineEdit("PrUnit", 130);
     PrUnit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Desc = caja("Desc", true);
+    Desc = newLineEdit("Desc", 0, true);
     Desc->setFocusPolicy(Qt::NoFocus);
     TotIte = importe("TotIte");
     TotIte->setMaximumWidth(130);
     auto *cantidad = new QGridLayout(Panel7);
-    cantidad->addWidget(etiqueta(QStringLiteral("Código")), 0, 0);
-    cantidad->addWidget(etiqueta(QStringLiteral("Cantidad")), 0, 1);
-    cantidad->addWidget(etiqueta(QStringLiteral("Unidad")), 0, 2);
-    cantidad->addWidget(etiqueta(QStringLiteral("Precio")), 0, 3);
-    cantidad->addWidget(etiqueta(QStringLiteral("Total ítem")), 0, 4);
+    cantidad->addWidget(newLabel(QStringLiteral("Código")), 0, 0);
+    cantidad->addWidget(newLabel(QStringLiteral("Cantidad")), 0, 1);
+    cantidad->addWidget(newLabel(QStringLiteral("Unidad")), 0, 2);
+    cantidad->addWidget(newLabel(QStringLiteral("Precio")), 0, 3);
+    cantidad->addWidget(newLabel(QStringLiteral("Total ítem")), 0, 4);
     cantidad->addWidget(Codigo2, 1, 0);
     cantidad->addWidget(Cant2, 1, 1);
     cantidad->addWidget(Uni, 1, 2);
@@ -206,10 +190,10 @@ void Tffactpos05::construya()
     PBotonesItems->layout()->setContentsMargins(0, 0, 0, 0);
 
     // Above the grid, so that both entry layouts show it.
-    Label22 = etiqueta(QStringLiteral("MAXIMO NUMERO DE ITEMS"), "Label22");
+    Label22 = newLabel(QStringLiteral("MAXIMO NUMERO DE ITEMS"), "Label22");
     Label22->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     Label22->hide();
-    Label38 = etiqueta(QString(), "Label38");
+    Label38 = newLabel(QString(), "Label38");
     Label38->hide();
 
     auto *izquierda = new QVBoxLayout;
@@ -231,21 +215,21 @@ void Tffactpos05::construya()
     Canttot = importe("Canttot");
     Ivat2 = importe("Ivat2");
     Base162 = importe("Base162");
-    LDtoDec2 = etiqueta(QStringLiteral("Dto. decreto 2799:"), "LDtoDec2");
+    LDtoDec2 = newLabel(QStringLiteral("Dto. decreto 2799:"), "LDtoDec2");
     DtoDec2 = importe("DtoDec2");
-    LInalc2 = etiqueta(QStringLiteral("I.Nal.Consumo:"), "LInalc2");
+    LInalc2 = newLabel(QStringLiteral("I.Nal.Consumo:"), "LInalc2");
     EInalc2 = importe("EInalc2");
-    LTotdiaiva = etiqueta(QStringLiteral("Total dia sin IVA"), "LTotdiaiva");
+    LTotdiaiva = newLabel(QStringLiteral("Total dia sin IVA"), "LTotdiaiva");
     Totdiaiva = importe("Totdiaiva");
     // Shown on a VAT-free day only.
     LTotdiaiva->hide();
     Totdiaiva->hide();
     Totdiaiva->setText(QStringLiteral("0"));
-    DtoP = caja("DtoP", true, 70);
+    DtoP = newLineEdit("DtoP", 70, true);
     DtoP->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     DBEdit3 = importe("DBEdit3");
-    LPropina = etiqueta(QStringLiteral("Propina:"), "LPropina");
-    EPropina = caja("EPropina");
+    LPropina = newLabel(QStringLiteral("Propina:"), "LPropina");
+    EPropina = newLineEdit("EPropina");
     EPropina->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *totales = new QGridLayout(GroupBox2);
     int fila = 0;
@@ -254,18 +238,18 @@ void Tffactpos05::construya()
         totales->addWidget(valor, fila, 1);
         ++fila;
     };
-    agregue(etiqueta(QStringLiteral("Su cuenta va en:")), Total);
-    agregue(etiqueta(QStringLiteral("Retenciones:")), Retes);
-    agregue(etiqueta(QStringLiteral("Neto a pagar:")), Neto);
-    agregue(etiqueta(QStringLiteral("Ítems:")), ContIte);
-    agregue(etiqueta(QStringLiteral("Cantidad:")), Canttot);
-    agregue(etiqueta(QStringLiteral("IVA:")), Ivat2);
-    agregue(etiqueta(QStringLiteral("Base:")), Base162);
+    agregue(newLabel(QStringLiteral("Su cuenta va en:")), Total);
+    agregue(newLabel(QStringLiteral("Retenciones:")), Retes);
+    agregue(newLabel(QStringLiteral("Neto a pagar:")), Neto);
+    agregue(newLabel(QStringLiteral("Ítems:")), ContIte);
+    agregue(newLabel(QStringLiteral("Cantidad:")), Canttot);
+    agregue(newLabel(QStringLiteral("IVA:")), Ivat2);
+    agregue(newLabel(QStringLiteral("Base:")), Base162);
     auto *descuento = new QHBoxLayout;
     descuento->addWidget(DtoP);
-    descuento->addWidget(etiqueta(QStringLiteral("%")));
+    descuento->addWidget(newLabel(QStringLiteral("%")));
     descuento->addWidget(DBEdit3, 1);
-    totales->addWidget(etiqueta(QStringLiteral("Descuento:")), fila, 0);
+    totales->addWidget(newLabel(QStringLiteral("Descuento:")), fila, 0);
     totales->addLayout(descuento, fila++, 1);
     agregue(LDtoDec2, DtoDec2);
     agregue(LInalc2, EInalc2);
@@ -276,7 +260,7 @@ void Tffactpos05::construya()
     // ---- Cash panel and media panel: filled by the payment; hidden until then ---------------------------
     GroupBox4 = new QGroupBox(QStringLiteral("Pago en Efectivo"));
     GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
-    Recibido = caja("Recibido");
+    Recibido = newLineEdit("Recibido");
     Recibido->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont grande = Recibido->font();
     grande.setPointSize(grande.pointSize() + 6);
@@ -288,14 +272,14 @@ void Tffactpos05::construya()
     DtoDec = importe("DtoDec");
     EInalc = importe("EInalc");
     Base16 = importe("Base16");
-    LDescuento = etiqueta(QString(), "LDescuento");
+    LDescuento = newLabel(QString(), "LDescuento");
     LDescuento->setWordWrap(true);
     SBGrabar = boton("SBGrabar", QStringLiteral("F2:Grabar"));
     SBCancela = boton("SBCancela", QStringLiteral("Esc:Cancela"));
     auto *efectivo = new QGridLayout(GroupBox4);
     fila = 0;
     const auto agregueEfectivo = [&](const QString &rotulo, QWidget *valor) {
-        efectivo->addWidget(etiqueta(rotulo), fila, 0);
+        efectivo->addWidget(newLabel(rotulo), fila, 0);
         efectivo->addWidget(valor, fila++, 1);
     };
     agregueEfectivo(QStringLiteral("Total Factura:"), Tot);
@@ -320,9 +304,9 @@ void Tffactpos05::construya()
     GroupBox3->hide();
 
     // ---- The side: logo or the article's photo, then the totals ---------------------------------------
-    Image2 = etiqueta(QString(), "Image2");
-    Image4 = etiqueta(QString(), "Image4");
-    Image5 = etiqueta(QString(), "Image5");
+    Image2 = newLabel(QString(), "Image2");
+    Image4 = newLabel(QString(), "Image4");
+    Image5 = newLabel(QString(), "Image5");
     for (QLabel *l : {Image2, Image4, Image5}) {
         l->setAlignment(Qt::AlignCenter);
         l->setMinimumHeight(90);
@@ -352,7 +336,7 @@ void Tffactpos05::construya()
     AdvGlowButton17 = boton("AdvGlowButton17", QStringLiteral("S+F3:Reversar"));
     AdvGlowButton18 = boton("AdvGlowButton18", QStringLiteral("F4:Trae Pedido"));
     SBSalir = boton("SBSalir", QStringLiteral("ESC: Salir"));
-    LEstado = etiqueta(QString(), "LEstado");
+    LEstado = newLabel(QString(), "LEstado");
     auto *abajo = new QHBoxLayout;
     for (QPushButton *b : {SpeedButton7, SpeedButton1, AdvGlowButton17, AdvGlowButton18})
         abajo->addWidget(b);

@@ -126,14 +126,22 @@ TEST(Money, EachPurposeRoundsByItsOwnRule)
         int digit;
         const char *stored; // what is kept: halves away from zero
         const char *rule;   // the amount rules: halves to the even neighbour
+        const char *footer; // a return's footer: halves to the larger neighbour
     } cases[] = {
-        {"2.125", -2, "2.13", "2.12"},  {"2.135", -2, "2.14", "2.14"}, {"-2.125", -2, "-2.13", "-2.12"},
-        {"1050", 2, "1100", "1000"},    {"1150", 2, "1200", "1200"},   {"1050.0001", 2, "1100", "1100"},
-        {"-1050", 2, "-1100", "-1000"}, {"0.5", 0, "1", "0"},
+        {"2.125", -2, "2.13", "2.12", "2.13"},
+        {"2.135", -2, "2.14", "2.14", "2.14"},
+        {"-2.125", -2, "-2.13", "-2.12", "-2.12"},
+        {"1050", 2, "1100", "1000", "1100"},
+        {"1150", 2, "1200", "1200", "1200"},
+        {"1050.0001", 2, "1100", "1100", "1100"},
+        {"-1050", 2, "-1100", "-1000", "-1000"},
+        {"-1050.0001", 2, "-1100", "-1100", "-1100"},
+        {"0.5", 0, "1", "0", "1"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(m(c.value).rounded(-c.digit), m(c.stored)) << c.value << " at " << c.digit;
         EXPECT_EQ(kelvaro::roundHalfEven(m(c.value), c.digit), m(c.rule)) << c.value << " at " << c.digit;
+        EXPECT_EQ(kelvaro::roundHalfUp(m(c.value), c.digit), m(c.footer)) << c.value << " at " << c.digit;
     }
     // Products and quotients are kept once, from their exact value, by the storage rule; so are values
     // bound to a column with fewer decimals.

@@ -35,6 +35,16 @@ Money roundHalfEven(Money value, int digit)
     return roundHalfEven(Ratio{value.raw(), 1}, digit);
 }
 
+Money roundHalfUp(Ratio value, int digit)
+{
+    return roundTo(value, pow10(std::clamp(digit, -4, 18) + 4), FooterRounding);
+}
+
+Money roundHalfUp(Money value, int digit)
+{
+    return roundHalfUp(Ratio{value.raw(), 1}, digit);
+}
+
 Money stored(Ratio r)
 {
     return roundTo(r, 1, StorageRounding);

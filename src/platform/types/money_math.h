@@ -19,6 +19,9 @@ struct Ratio
 // an exact half going to the even multiple (RuleRounding).
 Money roundHalfEven(Ratio value, int digit);
 Money roundHalfEven(Money value, int digit);
+// The same, an exact half going to the larger neighbour (FooterRounding: 2.5 gives 3, -2.5 gives -2).
+Money roundHalfUp(Ratio value, int digit);
+Money roundHalfUp(Money value, int digit);
 
 // value x percent / 100 and value x rate / 1000, exact until rounded.
 Ratio percentOf(Money value, Money percent);

@@ -24,7 +24,19 @@ Wide divideRounded(Wide num, Wide den, Rounding rule)
     const Wide r = num % den;
     // r compared with den - r rather than 2r with den: the doubling could overflow for a huge den.
     const Wide rest = den - r;
-    if (r > rest || (r == rest && (rule == Rounding::HalfAwayFromZero || q % 2 != 0)))
+    bool halfAway = false; // an exact half goes away from zero
+    switch (rule) {
+    case Rounding::HalfAwayFromZero:
+        halfAway = true;
+        break;
+    case Rounding::HalfEven:
+        halfAway = q % 2 != 0;
+        break;
+    case Rounding::HalfUp:
+        halfAway = !negative;
+        break;
+    }
+    if (r > rest || (r == rest && halfAway))
         ++q;
     return negative ? -q : q;
 }

@@ -12,6 +12,7 @@ __extension__ typedef __int128 Wide;
 enum class Rounding {
     HalfAwayFromZero,
     HalfEven,
+    HalfUp, // towards plus infinity: 2.5 gives 3, -2.5 gives -2
 };
 
 // One rule per purpose, named here and used by name everywhere else.
@@ -23,6 +24,9 @@ inline constexpr Rounding StorageRounding = Rounding::HalfAwayFromZero;
 // multiple of 10^D, article prices to their rounding digit, the hundredths of an amount in words; exact
 // halves to the even neighbour.
 inline constexpr Rounding RuleRounding = Rounding::HalfEven;
+// What a sales return's footer rounds to the multiple of 10^d (merchandise, footer discount, VAT and other
+// taxes, total, withholdings), as the core's Redondear does: exact halves to the larger neighbour.
+inline constexpr Rounding FooterRounding = Rounding::HalfUp;
 
 // num / den to a whole number by the rule. A zero den gives 0.
 Wide divideRounded(Wide num, Wide den, Rounding rule);

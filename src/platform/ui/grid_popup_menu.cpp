@@ -109,7 +109,7 @@ void GridPopupMenu::ppmPreviewClick()
 void GridPopupMenu::ppmSaveSelectionClick()
 {
     // The default name is offered every time, never the one saved last.
-    SaveDialog1->selectFile(m_settings.exportName);
+    SaveDialog1->selectFile(m_settings.exportNameOf ? m_settings.exportNameOf() : m_settings.exportName);
     QTableView *grid = activeGrid();
     if (!grid)
         return;

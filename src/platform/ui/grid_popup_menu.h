@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 #include "platform/print/report_system.h"
 #include "platform/ui/grid_report.h"
@@ -26,6 +27,7 @@ public:
         bool englishFilter = false;
         bool preview = true; // whether the menu has the print item
         QString previewCaption = QStringLiteral("&Imprimir");
+        std::function<QString()> exportNameOf; // when set, the export's name at each export (a document's)
     };
 
     GridPopupMenu(QWidget *window, const Settings &settings);
