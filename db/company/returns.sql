@@ -1,10 +1,45 @@
 -- Company database: document tables of this area, for now with the id, prefix and number that
--- the shared numbering services read; the documents' own work completes them.
+-- the shared numbering services read, and what the point's day reports read; the documents' own work
+-- completes them.
 
+-- A sales return (document type 33). DEVT_ID 0 is a return still being entered; DEVT_FACTID names the
+-- returned invoice (FACTURAS.FACT_ID, 0 when none). Amounts are NUMERIC(18,4) in pesos.
 CREATE TABLE DEVOLUCIONES_VENTAS (
-  DEVT_ID       BIGINT NOT NULL,
-  PREF_PRE      VARCHAR(10),
-  DEVT_NUMERO   VARCHAR(20),
+  DEVT_ID          BIGINT NOT NULL,
+  PREF_PRE         VARCHAR(10),
+  DEVT_NUMERO      VARCHAR(20),
+  VEND_COD         INTEGER,
+  PTVT_ID          INTEGER,
+  DEVT_FECHA       DATE,
+  DEVT_FACTID      BIGINT DEFAULT 0,
+  DEVT_IVAMONTO    NUMERIC(18,4) DEFAULT 0,
+  DEVT_RTFTEMONTO  NUMERIC(18,4) DEFAULT 0,
+  DEVT_RTIVAMONTO  NUMERIC(18,4) DEFAULT 0,
+  DEVT_RTICAMONTO  NUMERIC(18,4) DEFAULT 0,
+  DEVT_RTCREEM     NUMERIC(18,4) DEFAULT 0,
+  DEVT_TOTAL       NUMERIC(18,4) DEFAULT 0,
+  DEVT_ANULADO     CHAR(1) DEFAULT 'N',
   CONSTRAINT PK_DEVOLUCIONES_VENTAS PRIMARY KEY (DEVT_ID),
   CONSTRAINT UQ_DEVOLUCIONES_VENTAS UNIQUE (PREF_PRE, DEVT_NUMERO)
+);
+
+-- The day reports of a point read its returns of a date.
+CREATE INDEX IX_DEVOLUCIONES_VENTAS_PUNTO ON DEVOLUCIONES_VENTAS (PTVT_ID, DEVT_FECHA);
+
+-- One row per returned line: the quantity in the line's unit, the unit price, the line's VAT,
+-- consumption taxes and total.
+CREATE TABLE DEVOLUCIONES_VENTAS_DETALLE (
+  DEVT_ID        BIGINT NOT NULL,
+  DVDE_ITEM      INTEGER NOT NULL,
+  ARTI_COD       VARCHAR(15) NOT NULL,
+  DVDE_DESC      VARCHAR(300),
+  DVDE_CANT      NUMERIC(18,4) DEFAULT 0,
+  DVDE_UNIDAD    VARCHAR(8),
+  DVDE_PRUNIT    NUMERIC(18,4) DEFAULT 0,
+  DVDE_IVAMONTO  NUMERIC(18,4) DEFAULT 0,
+  DVDE_CONSUMO   NUMERIC(18,4) DEFAULT 0,
+  DVDE_INACM     NUMERIC(18,4) DEFAULT 0,
+  DVDE_TOTAL     NUMERIC(18,4) DEFAULT 0,
+  CONSTRAINT PK_DEVOLUCIONES_VENTAS_DETALLE PRIMARY KEY (DEVT_ID, DVDE_ITEM),
+  CONSTRAINT FK_DEVOLUCIONES_VENTAS_DETALLE FOREIGN KEY (DEVT_ID) REFERENCES DEVOLUCIONES_VENTAS (DEVT_ID)
 );
