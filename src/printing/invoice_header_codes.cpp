@@ -532,13 +532,7 @@ void InvoiceCodes::addHeaderCodes()
 
     // ---- pictures and barcodes ----
     add("LOGO COMPANIA", [ctxt](const CodeContext &ctx) {
-        if (ctxt->logo_compania.isNull() || !ctx.item.DAFO_LONG)
-            return;
-        const double side = *ctx.item.DAFO_LONG;
-        ctx.printPicture(ctxt->logo_compania,
-                         QRectF(QPointF(ctx.x, ctx.y),
-                                QPointF(ctx.x + ctx.printer.ux(side), ctx.y + ctx.printer.uy(side))),
-                         QStringLiteral("del logo de la compañía"));
+        ctx.printSquare(ctxt->logo_compania, QStringLiteral("del logo de la compañía"));
     });
     add("CODIGO QR", [ctxt](const CodeContext &ctx) {
         if (!ctx.data)
