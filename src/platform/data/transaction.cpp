@@ -31,9 +31,13 @@ Transaction::Transaction(Connection &connection, Access access)
     }
     fb::Status st;
     Firebird::IXpbBuilder *tpb = fb::util()->getXpbBuilder(st.get(), Firebird::IXpbBuilder::TPB, nullptr, 0);
-    tpb->insertTag(st.get(), access == Access::ReadOnly ? isc_tpb_read : isc_tpb_write);
-    tpb->insertTag(st.get(), isc_tpb_read_committed);
-    tpb->insertTag(st.get(), isc_tpb_rec_version);
+    tpb->insertTag(st.get(), access == Access::ReadWrite ? isc_tpb_write : isc_tpb_read);
+    if (access == Access::Snapshot) {
+        tpb->insertTag(st.get(), isc_tpb_concurrency);
+    } else {
+        tpb->insertTag(st.get(), isc_tpb_read_committed);
+        tpb->insertTag(st.get(), isc_tpb_rec_version);
+    }
     tpb->insertTag(st.get(), isc_tpb_wait);
     if (connection.lockTimeout() > 0)
         tpb->insertInt(st.get(), isc_tpb_lock_timeout, connection.lockTimeout());
