@@ -52,6 +52,8 @@ public:
     QString modulo;
     // The article picked in the last article search; a code that matches nothing clears it.
     QString articulo_sel;
+    // A date (yyyy/mm/dd) the caller hands to the next window: the working date for the close reports.
+    QString fecha_documento;
     QString color_ventana;
     int registros_paquete = 0;
     bool error_ocurrido = false;
