@@ -141,9 +141,9 @@ void DayReportWindow::prepare()
     fdm->ConfigurarProviders(this);
     setFixedSize(324, 140);
     if (fprincipal && fprincipal->mdiArea()) {
-        const QSize area = fprincipal->mdiArea()->size();
-        move(int(std::ceil((area.width() - width() - 125) / 2.0)),
-             int(std::ceil((area.height() - height() - 120) / 2.0)));
+        QMdiArea *area = fprincipal->mdiArea();
+        move(area->mapToGlobal(QPoint(int(std::ceil((area->width() - width() - 125) / 2.0)),
+                                      int(std::ceil((area->height() - height() - 120) / 2.0)))));
     }
 }
 
