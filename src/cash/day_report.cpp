@@ -19,36 +19,6 @@
 
 namespace kelvaro::cash {
 
-std::optional<CompanyBlock> CompanyBlock::read(data::Connection &db)
-{
-    CompanyBlock b;
-    if (fprincipal) {
-        b.nombre = fprincipal->nombre_compania;
-        b.direccion = fprincipal->direccion_compania;
-        b.telefonos = fprincipal->telefonos_compania;
-        b.nit = fprincipal->nit_compania;
-        b.encabezado = fprincipal->encabezado_compania;
-        b.logo = fprincipal->logo_compania;
-    }
-    if (!fdm)
-        return b;
-    b.usuario = fdm->usuario;
-    b.nombre_usuario = fdm->nombre_usuario;
-    if (fdm->sucursal == 0)
-        return b;
-    data::Dataset sucursal(&db);
-    sucursal.setCommandText(QStringLiteral(
-        "SELECT SUCU_NOMBRE, SUCU_DIRECCION, SUCU_TELEFONOS FROM SUCURSALES WHERE SUCU_ID = :sucursal"));
-    sucursal.setParam(QStringLiteral("sucursal"), fdm->sucursal);
-    if (!sucursal.open())
-        return std::nullopt;
-    // A branch that is gone leaves its fields empty, as the positioned branch list would.
-    b.nombre = sucursal.text(QStringLiteral("SUCU_NOMBRE"));
-    b.direccion = sucursal.text(QStringLiteral("SUCU_DIRECCION"));
-    b.telefonos = sucursal.text(QStringLiteral("SUCU_TELEFONOS"));
-    return b;
-}
-
 printing::LayoutOptions reportOptions()
 {
     printing::LayoutOptions o;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QImage>
 #include <QString>
 #include <optional>
 
@@ -17,24 +16,6 @@ class Transaction;
 } // namespace kelvaro::data
 
 namespace kelvaro::cash {
-
-// The company block of a report's header: the user's branch when he has one, else the company; and the
-// user who prints.
-struct CompanyBlock
-{
-    QString nombre;
-    QString direccion;
-    QString telefonos;
-    QString nit;
-    QString encabezado;
-    QImage logo;
-    QString usuario;
-    QString nombre_usuario;
-
-    // The session's block; the branch row (SUCURSALES) is read on `db` when the user has a branch.
-    // nullopt when that read failed (the error handler has told the user).
-    static std::optional<CompanyBlock> read(data::Connection &db);
-};
 
 // What the day reports of a point share of the layout printer: the plain cut of texts, zeros printed,
 // no accounting pass, no "PASAN" at a page break.

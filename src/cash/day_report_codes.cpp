@@ -99,21 +99,6 @@ const ColumnCode articleLine[] = {
 
 } // namespace
 
-void addCompanyCodes(DataCodes &codes, const CompanyBlock &block)
-{
-    fixedText(codes, "NOMBRE COMPANIA", block.nombre);
-    fixedText(codes, "DIR COMPANIA", block.direccion);
-    fixedText(codes, "TELS COMPANIA", block.telefonos);
-    fixedText(codes, "NIT COMPANIA", block.nit);
-    fixedText(codes, "ENCABEZA COMPANIA", block.encabezado);
-    fixedText(codes, "NOMBRE USUARIO", block.nombre_usuario);
-    fixedText(codes, "CODIGO USUARIO", block.usuario);
-    const QImage logo = block.logo;
-    codes.add(CodeSet::Header, QStringLiteral("LOGO COMPANIA"), [logo](const CodeContext &ctx) {
-        ctx.printSquare(logo, QStringLiteral("del logo de la compañía"));
-    });
-}
-
 DataCodes salespersonCloseCodes(const SalespersonCloseContext &context)
 {
     DataCodes codes;
@@ -133,7 +118,7 @@ DataCodes salespersonCloseCodes(const SalespersonCloseContext &context)
         if (ctx.data && ctx.row >= 0 && ctx.row < ctx.data->rowCount())
             ctx.printNumber(QVariant::fromValue(amount(ctx, "TTOTALNETO") - amount(ctx, "TRETES")), false);
     });
-    addCompanyCodes(codes, context.empresa);
+    printing::addCompanyCodes(codes, context.empresa);
     return codes;
 }
 
@@ -178,7 +163,7 @@ DataCodes articleSalesCodes(const ArticleSalesContext &context)
     fixedAmount(codes, "SUMA IVA", context.totales.iva, true);
     fixedAmount(codes, "SUMA CONSUMO", context.totales.consumo, true);
     fixedAmount(codes, "SUMA TOTAL", context.totales.total, true);
-    addCompanyCodes(codes, context.empresa);
+    printing::addCompanyCodes(codes, context.empresa);
     return codes;
 }
 

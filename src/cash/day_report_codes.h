@@ -4,6 +4,7 @@
 
 #include "cash/day_report.h"
 #include "platform/types/money.h"
+#include "printing/company_block.h"
 #include "printing/data_codes.h"
 #include "printing/print_data.h"
 
@@ -13,17 +14,13 @@ namespace kelvaro::cash {
 // item codes the lines; counts print as numbers or as text as each report says, amounts in the number or
 // the currency format with the item's decimals.
 
-// "NOMBRE COMPANIA", "DIR COMPANIA", "TELS COMPANIA", "NIT COMPANIA", "ENCABEZA COMPANIA", "LOGO COMPANIA",
-// "NOMBRE USUARIO" and "CODIGO USUARIO" of the header.
-void addCompanyCodes(printing::DataCodes &codes, const CompanyBlock &block);
-
 // The close by salesperson (rows of CIERRE_FACTURACION_VEND): the header prints the point's totals, the
 // working prefix and the date handed over; one line per salesperson.
 struct SalespersonCloseContext
 {
     QString prefijo;
     QString fecha; // the date handed over by the command (Tfdm.fecha_documento)
-    CompanyBlock empresa;
+    printing::CompanyBlock empresa;
 };
 printing::DataCodes salespersonCloseCodes(const SalespersonCloseContext &context);
 
@@ -52,7 +49,7 @@ struct ArticleSalesContext
     QString punto;
     QString fecha;
     QString hora;
-    CompanyBlock empresa;
+    printing::CompanyBlock empresa;
 };
 printing::DataCodes articleSalesCodes(const ArticleSalesContext &context);
 

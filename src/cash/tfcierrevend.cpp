@@ -24,9 +24,7 @@ void Tfcierrevend::FormCreate()
     // One read-only snapshot: the point's totals and every salesperson's line, though the procedure reads
     // them with several statements, are of one moment, even while other tills close sales.
     data::Connection::ReadingScope lectura(*fdm->Kelvaro, data::Connection::ReadingScope::View::Snapshot);
-    m_empresa = cash::CompanyBlock::read(*fdm->Kelvaro);
-    if (!m_empresa)
-        return;
+    m_empresa = printing::CompanyBlock::fromSession();
     m_cierre = cash::readRows(
         *fdm->Kelvaro, QStringLiteral("SELECT * FROM CIERRE_FACTURACION_VEND(:fecha, :punto, :prefijo)"),
         {{QStringLiteral("fecha"), dates::fromText(fprincipal->fecha_trabajo)},
@@ -36,7 +34,7 @@ void Tfcierrevend::FormCreate()
 
 void Tfcierrevend::SpeedButton1Click()
 {
-    if (m_cierre && m_empresa) {
+    if (m_cierre) {
         cash::ReportPrint job;
         job.tido = 122;
         job.prefijo = m_prefijo;
@@ -48,7 +46,7 @@ void Tfcierrevend::SpeedButton1Click()
         job.opciones.lastRowStepsBack = true;
         job.horizontal = true;
         const printing::DataCodes codes =
-            cash::salespersonCloseCodes({m_prefijo, m_fecha_documento, *m_empresa});
+            cash::salespersonCloseCodes({m_prefijo, m_fecha_documento, m_empresa});
         cash::printReport(job, codes, *m_cierre);
     }
     close();

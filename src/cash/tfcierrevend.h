@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "cash/day_report.h"
+#include "printing/company_block.h"
 
 // The close of the point's day by salesperson ("Imprimir cierre por vendedor"): one line per salesperson
 // with the point's totals in the header and the closing part, on the layout of document type 122 of the
@@ -24,6 +25,6 @@ public:
 private:
     QString m_prefijo;
     QString m_fecha_documento;
-    std::optional<kelvaro::cash::CompanyBlock> m_empresa;
+    kelvaro::printing::CompanyBlock m_empresa;
     std::optional<kelvaro::printing::PrintData> m_cierre;
 };

@@ -25,13 +25,13 @@ void Tfinfartvend::FormCreate()
     const int punto = fprincipal->punto_venta.toInt();
     // One read-only snapshot: the sales, the point's name and the company block of one moment.
     data::Connection::ReadingScope lectura(*fdm->Kelvaro, data::Connection::ReadingScope::View::Snapshot);
-    m_empresa = cash::CompanyBlock::read(*fdm->Kelvaro);
+    m_empresa = printing::CompanyBlock::fromSession();
     bool ok = true;
     m_punto = fdm->Kelvaro
                   ->scalar(QStringLiteral("SELECT PTVT_NOM FROM PUNTO_VENTA WHERE PTVT_ID = :punto"),
                            {{QStringLiteral("punto"), punto}}, &ok)
                   .toString();
-    if (!m_empresa || !ok)
+    if (!ok)
         return;
     m_ventas = cash::readRows(
         *fdm->Kelvaro, QStringLiteral("SELECT * FROM RESUMEN_VENTAS_ARTICULO(:fecha, :punto)"),
@@ -42,7 +42,7 @@ void Tfinfartvend::SpeedButton1Click()
 {
     if (m_ventas && m_ventas->isEmpty()) {
         ui::Messages::info(QStringLiteral("No hay ventas en este punto."));
-    } else if (m_ventas && m_empresa) {
+    } else if (m_ventas) {
         cash::ReportPrint job;
         job.tido = 150;
         job.prefijo = m_prefijo;
@@ -55,7 +55,7 @@ void Tfinfartvend::SpeedButton1Click()
         const QDateTime ahora = Clock::now();
         contexto.fecha = dates::toText(ahora.date());
         contexto.hora = dates::timeText(ahora.time());
-        contexto.empresa = *m_empresa;
+        contexto.empresa = m_empresa;
         cash::printReport(job, cash::articleSalesCodes(contexto), *m_ventas);
     }
     close();

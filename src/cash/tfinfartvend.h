@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "cash/day_report.h"
+#include "printing/company_block.h"
 
 // The point's sales of the day by article ("Imprimir ventas por artículo"): one line per article with
 // quantity, taxes and total, then the article count and the sums, on the layout of document type 150 of
@@ -24,6 +25,6 @@ private:
     QString m_prefijo;
     QString m_fecha;
     QString m_punto;
-    std::optional<kelvaro::cash::CompanyBlock> m_empresa;
+    kelvaro::printing::CompanyBlock m_empresa;
     std::optional<kelvaro::printing::PrintData> m_ventas;
 };

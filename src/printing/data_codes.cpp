@@ -45,14 +45,6 @@ void CodeContext::printPicture(const QImage &image, const QRectF &rect, const QS
     printer.imprima_imagen(image, rect, what);
 }
 
-void CodeContext::printSquare(const QImage &image, const QString &what) const
-{
-    if (image.isNull() || !item.DAFO_LONG)
-        return;
-    const double side = *item.DAFO_LONG;
-    printPicture(image, QRectF(QPointF(x, y), QPointF(x + printer.ux(side), y + printer.uy(side))), what);
-}
-
 QVariantMap CodeContext::parameters(const QString &sql) const
 {
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));

@@ -43,9 +43,6 @@ struct CodeContext
     void printMemo(const QString &s, MemoRule rule) const;
     // A picture stretched into a rectangle in inches; `what` names it when it cannot be drawn.
     void printPicture(const QImage &image, const QRectF &rect, const QString &what) const;
-    // A picture in a square of DAFO_LONG layout units from the item's place (the company logo); nothing
-    // for a null picture or an item without a length.
-    void printSquare(const QImage &image, const QString &what) const;
     // First column of the first row of a statement, with its parameters bound: ":ID" is the document
     // id, any other ":NAME" the column NAME of the row. Null when there is no row; a database error
     // stops the print (the error handler has told the user).
