@@ -37,17 +37,35 @@ protected:
 
     static QVariant v(Money m) { return QVariant::fromValue(m); }
     static Money total(const Line &l) { return m(l.cantidad).multiplied(m(l.precio)); }
+    // The parameters of a stored line: :id, :item, :art, :cant, :precio, :iva, :consumo, :total.
+    static QVariantMap linea(qint64 id, int item, const Line &l)
+    {
+        return {{QStringLiteral("id"), id},
+                {QStringLiteral("item"), item},
+                {QStringLiteral("art"), QString::fromLatin1(l.articulo)},
+                {QStringLiteral("cant"), v(m(l.cantidad))},
+                {QStringLiteral("precio"), v(m(l.precio))},
+                {QStringLiteral("iva"), v(m(l.iva))},
+                {QStringLiteral("consumo"), v(m(l.consumo))},
+                {QStringLiteral("total"), v(total(l))}};
+    }
+    // The lines' total and VAT.
+    static std::pair<Money, Money> sumas(const std::vector<Line> &lineas)
+    {
+        Money suma, iva;
+        for (const Line &l : lineas) {
+            suma += total(l);
+            iva += m(l.iva);
+        }
+        return {suma, iva};
+    }
 
     // The ticket stored open and closed: the database makes its invoice; returns the invoice's id.
     qint64 factura(const Ticket &t)
     {
         const qint64 id =
             valor(QStringLiteral("SELECT GEN_ID(GEN_FACTURAS_POS, 1) FROM RDB$DATABASE")).toLongLong();
-        Money suma, iva;
-        for (const Line &l : t.lineas) {
-            suma += total(l);
-            iva += m(l.iva);
-        }
+        const auto [suma, iva] = sumas(t.lineas);
         exec(QStringLiteral(
                  "INSERT INTO FACTURAS_POS (FACT_ID, PTVT_ID, VEND_COD, TERC_NIT, PREF_PRE, FACT_NUMERO, "
                  "FACT_FECHA, BODE_COD, FACT_TOTAL, FACT_IVAMONTO, FACT_RTFTEMONTO) VALUES (:id, 1, "
@@ -66,14 +84,7 @@ protected:
                      "INSERT INTO FACTURAS_POS_DETALLE (FACT_ID, FADE_ITEM, BODE_COD, ARTI_COD, FADE_CANT, "
                      "FADE_PRUNIT, FADE_IVAMONTO, FADE_CONSUMO, FADE_TOTAL) VALUES (:id, :item, '01', "
                      ":art, :cant, :precio, :iva, :consumo, :total)"),
-                 {{QStringLiteral("id"), id},
-                  {QStringLiteral("item"), ++item},
-                  {QStringLiteral("art"), QString::fromLatin1(l.articulo)},
-                  {QStringLiteral("cant"), v(m(l.cantidad))},
-                  {QStringLiteral("precio"), v(m(l.precio))},
-                  {QStringLiteral("iva"), v(m(l.iva))},
-                  {QStringLiteral("consumo"), v(m(l.consumo))},
-                  {QStringLiteral("total"), v(total(l))}});
+                 linea(id, ++item, l));
         item = 0;
         for (const Payment &p : t.pagos)
             exec(QStringLiteral(
@@ -110,11 +121,7 @@ protected:
     // A stored sales return of point 1, prefix DV, with its lines.
     void devolucion(const Return &d)
     {
-        Money suma, iva;
-        for (const Line &l : d.lineas) {
-            suma += total(l);
-            iva += m(l.iva);
-        }
+        const auto [suma, iva] = sumas(d.lineas);
         exec(QStringLiteral(
                  "INSERT INTO DEVOLUCIONES_VENTAS (DEVT_ID, PREF_PRE, DEVT_NUMERO, VEND_COD, PTVT_ID, "
                  "DEVT_FECHA, DEVT_FACTID, DEVT_IVAMONTO, DEVT_TOTAL, DEVT_ANULADO) VALUES (:id, 'DV', "
@@ -133,14 +140,7 @@ protected:
                      "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, ARTI_COD, DVDE_CANT, "
                      "DVDE_UNIDAD, DVDE_PRUNIT, DVDE_IVAMONTO, DVDE_CONSUMO, DVDE_TOTAL) VALUES (:id, :item, "
                      ":art, :cant, 'UND', :precio, :iva, :consumo, :total)"),
-                 {{QStringLiteral("id"), d.id},
-                  {QStringLiteral("item"), ++item},
-                  {QStringLiteral("art"), QString::fromLatin1(l.articulo)},
-                  {QStringLiteral("cant"), v(m(l.cantidad))},
-                  {QStringLiteral("precio"), v(m(l.precio))},
-                  {QStringLiteral("iva"), v(m(l.iva))},
-                  {QStringLiteral("consumo"), v(m(l.consumo))},
-                  {QStringLiteral("total"), v(total(l))}});
+                 linea(d.id, ++item, l));
     }
 
     void exec(const QString &statement, const QVariantMap &params)
