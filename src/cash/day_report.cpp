@@ -1,6 +1,5 @@
 #include "cash/day_report.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -13,6 +12,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/print/report_system.h"
+#include "platform/ui/key_buttons.h"
 #include "platform/ui/messages.h"
 #include "printing/layout.h"
 #include "printing/layout_report.h"
@@ -92,16 +92,7 @@ DayReportWindow::DayReportWindow(const QString &name, const QString &caption, co
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1, 1);
-    auto *botones = new QHBoxLayout;
-    botones->addWidget(SpeedButton1);
-    botones->addStretch();
-    botones->addWidget(SBSalir);
-    layout->addLayout(botones);
-    // The keys belong to the window: a focused button must not take Enter or Esc for itself.
-    for (QPushButton *b : {SpeedButton1, SBSalir}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
+    layout->addLayout(ui::buttonRow(SpeedButton1, SBSalir));
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SBSalir, &QPushButton::clicked, this, &QDialog::close);
 }
