@@ -34,6 +34,8 @@ CREATE TABLE MOTIVO_DEVOLUCION (
 
 CREATE GENERATOR GEN_DEVOLUCIONES_VENTAS;
 
+-- A sales return (document type 33). DEVT_ID 0 is a return still being entered; DEVT_FACTID names the
+-- returned invoice (FACTURAS.FACT_ID, 0 when none). Amounts are NUMERIC(18,4) in pesos.
 CREATE TABLE DEVOLUCIONES_VENTAS (
   DEVT_ID           BIGINT NOT NULL,
   TIDO_COD          INTEGER DEFAULT 33,
@@ -118,6 +120,8 @@ CREATE TABLE DEVOLUCIONES_VENTAS (
 -- The returns of an invoice (what is still returnable) and of a customer (the goods the customer holds).
 CREATE INDEX IX_DEVOLUCIONES_VENTAS_FACTURA ON DEVOLUCIONES_VENTAS (DEVT_FACTID);
 CREATE INDEX IX_DEVOLUCIONES_VENTAS_TERCERO ON DEVOLUCIONES_VENTAS (TERC_NIT, DEVT_FECHA);
+-- The day reports of a point read its returns of a date.
+CREATE INDEX IX_DEVOLUCIONES_VENTAS_PUNTO ON DEVOLUCIONES_VENTAS (PTVT_ID, DEVT_FECHA);
 
 -- DEVOLUCIONES_VENTAS_DETALLE, one row per returned line (DVDE_ITEM in order of entry; a deleted line's
 -- number is not given again). DVDE_CODBAR is the code as typed or scanned, ARTI_COD the article it names.

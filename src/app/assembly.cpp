@@ -10,6 +10,7 @@
 #include "accounting/tfdmimport.h"
 #include "accounting/tfdminv.h"
 #include "articles/tfdmart.h"
+#include "cash/cash_commands.h"
 #include "core/program.h"
 #include "core/subsystem_modules.h"
 #include "core/tfdm.h"
@@ -75,6 +76,7 @@ void registerCommands()
 {
     till::registrar_comandos();
     returns::registrar_comandos();
+    cash::registrar_comandos();
 }
 
 int pos(int argc, char **argv)

@@ -20,6 +20,7 @@
 #include "core/tfprincipal.h"
 #include "core/user_login.h"
 #include "platform/types/clock.h"
+#include "platform/ui/key_buttons.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 
@@ -108,11 +109,8 @@ Tfacceso::Tfacceso(QWidget *parent)
     PAviso->setStyleSheet(QStringLiteral("background: #fff3b0; padding: 6px; font-weight: bold;"));
     PAviso->setAlignment(Qt::AlignCenter);
     PAviso->hide();
-    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3}) {
-        b->setAutoDefault(false);
-        // Pressing a button must not count as leaving the field being typed in.
-        b->setFocusPolicy(Qt::NoFocus);
-    }
+    // Pressing a button must not count as leaving the field being typed in.
+    kelvaro::ui::keysStayWithWindow({BitBtn1, BitBtn2, BitBtn3});
     // The company box opens only for a user with several companies.
     for (QComboBox *c : {TCia, LPunto, LPref, LLista, LVendedor})
         c->setEnabled(false);

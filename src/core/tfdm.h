@@ -60,6 +60,8 @@ public:
     QDate fecha_existencias;
     QString articulo_param;
     QString tipodoc_ref;
+    // A date (yyyy/mm/dd) the caller hands to the next window: the working date for the close reports.
+    QString fecha_documento;
     QString color_ventana;
     int registros_paquete = 0;
     bool error_ocurrido = false;

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -855,6 +856,17 @@ void Tfprincipal::ejecutar_comando(const QString &titulo)
     const Comando *c = Comandos::buscar(titulo);
     if (!c)
         return;
+    // A close shown modally keeps the closing key asked for while it runs, and no other key after it.
+    const bool cierre = c->sin_derecho == kelvaro::core::SinDerecho::ClaveCierre &&
+                        c->apertura == kelvaro::core::Apertura::Modal;
+    if (cierre) {
+        clave_cierre = true;
+        clave_precio = clave_credito = false;
+    }
+    const auto fin = qScopeGuard([this, cierre] {
+        if (cierre)
+            clave_cierre = false;
+    });
     bool conClave = false;
     if (!c->modulo.isEmpty() && !fdm->valide_acceso(c->modulo, c->opcion)) {
         switch (c->sin_derecho) {

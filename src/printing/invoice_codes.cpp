@@ -10,19 +10,10 @@ namespace kelvaro::printing {
 InvoicePrintContext InvoicePrintContext::fromSession()
 {
     InvoicePrintContext c;
+    static_cast<CompanyBlock &>(c) = CompanyBlock::fromSession();
     c.archivo_anulado = settings::applicationFile(QStringLiteral("anulado.bmp"));
-    if (fprincipal) {
-        c.nombre_compania = fprincipal->nombre_compania;
-        c.direccion_compania = fprincipal->direccion_compania;
-        c.telefonos_compania = fprincipal->telefonos_compania;
-        c.nit_compania = fprincipal->nit_compania;
-        c.encabezado_compania = fprincipal->encabezado_compania;
-        c.logo_compania = fprincipal->logo_compania;
-    }
     if (!fdm)
         return c;
-    c.usuario = fdm->usuario;
-    c.nombre_usuario = fdm->nombre_usuario;
     c.observaciones_memo = fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
                                               QStringLiteral("IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO"));
     c.descripcion_adicional =
@@ -53,18 +44,6 @@ InvoicePrintContext InvoicePrintContext::fromSession()
         fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
                            QStringLiteral("NOMBRE Y NIT PROVEEDOR TECNOLOGICO FACTURAS"));
     c.numero_a_letras = [](Money m) { return fdm ? fdm->numero_a_letras(m) : QString(); };
-    // A user of a branch prints the branch's name, address and telephones.
-    if (fdm->sucursal != 0) {
-        data::Dataset sucursal(fdm->Kelvaro);
-        sucursal.setCommandText(QStringLiteral(
-            "SELECT SUCU_NOMBRE, SUCU_DIRECCION, SUCU_TELEFONOS FROM SUCURSALES WHERE SUCU_ID = :id"));
-        sucursal.setParam(QStringLiteral("id"), fdm->sucursal);
-        if (sucursal.open() && !sucursal.isEmpty()) {
-            c.nombre_compania = sucursal.text(QStringLiteral("SUCU_NOMBRE"));
-            c.direccion_compania = sucursal.text(QStringLiteral("SUCU_DIRECCION"));
-            c.telefonos_compania = sucursal.text(QStringLiteral("SUCU_TELEFONOS"));
-        }
-    }
     return c;
 }
 

@@ -6,24 +6,16 @@
 
 #include "platform/types/money.h"
 #include "platform/types/number_format.h"
+#include "printing/company_block.h"
 #include "printing/data_codes.h"
 
 namespace kelvaro::printing {
 
-// What the sales invoice's data codes print besides its print data: the company (or the user's branch),
-// the user, and the settings of the invoice print.
-struct InvoicePrintContext
+// What the sales invoice's data codes print besides its print data: the company block (the company or
+// the user's branch, and the user; the company's tax id is also the issuer's in the DIAN QR text), and the
+// settings of the invoice print.
+struct InvoicePrintContext : CompanyBlock
 {
-    // The company, or the branch the user works for (name, address, telephones).
-    QString nombre_compania;
-    QString direccion_compania;
-    QString telefonos_compania;
-    QString nit_compania; // the issuer's tax id, also in the DIAN QR text
-    QString encabezado_compania;
-    QImage logo_compania;
-    QString usuario;
-    QString nombre_usuario;
-
     QString observaciones_memo;          // "SI": observations as a wrapped memo
     QString descripcion_adicional;       // "MEMO": the article's additional description as a memo
     QString imprimir_ceros;              // "SI": zero amounts print

@@ -514,13 +514,7 @@ void InvoiceCodes::addHeaderCodes()
     const auto fixed = [&add, ctxt](const char *code, QString InvoicePrintContext::*field) {
         add(code, [ctxt, field](const CodeContext &ctx) { ctx.printText(ctxt->*field); });
     };
-    fixed("NOMBRE COMPANIA", &InvoicePrintContext::nombre_compania);
-    fixed("DIR COMPANIA", &InvoicePrintContext::direccion_compania);
-    fixed("TELS COMPANIA", &InvoicePrintContext::telefonos_compania);
-    fixed("NIT COMPANIA", &InvoicePrintContext::nit_compania);
-    fixed("ENCABEZA COMPANIA", &InvoicePrintContext::encabezado_compania);
-    fixed("NOMBRE USUARIO", &InvoicePrintContext::nombre_usuario);
-    fixed("CODIGO USUARIO", &InvoicePrintContext::usuario);
+    addCompanyCodes(c, m_context);
     fixed("PROVEEDOR TECNOLOGIGO", &InvoicePrintContext::proveedor_tecnologico);
     add("MENSAJE SEGUNDA IMPRESORA", [ctxt](const CodeContext &ctx) {
         if (ctxt->segunda_impresora)
@@ -531,15 +525,6 @@ void InvoiceCodes::addHeaderCodes()
     });
 
     // ---- pictures and barcodes ----
-    add("LOGO COMPANIA", [ctxt](const CodeContext &ctx) {
-        if (ctxt->logo_compania.isNull() || !ctx.item.DAFO_LONG)
-            return;
-        const double side = *ctx.item.DAFO_LONG;
-        ctx.printPicture(ctxt->logo_compania,
-                         QRectF(QPointF(ctx.x, ctx.y),
-                                QPointF(ctx.x + ctx.printer.ux(side), ctx.y + ctx.printer.uy(side))),
-                         QStringLiteral("del logo de la compañía"));
-    });
     add("CODIGO QR", [ctxt](const CodeContext &ctx) {
         if (!ctx.data)
             return;

@@ -128,7 +128,7 @@ void LayoutPrinter::dibuje_graficos(int pass, double offset)
             m_canvas->line(x, y, x2, y2);
         else if (g.FOLI_TIPO == QLatin1String("C"))
             m_canvas->rectangle(x, y, x2, y2);
-        else if (g.FOLI_TIPO == QLatin1String("G"))
+        else if (g.FOLI_TIPO == QLatin1String("G") && m_options.graphicPictures)
             imprima_imagen(
                 g.picture, QRectF(QPointF(x, y), QPointF(x2, y2)),
                 QStringLiteral("del elemento %1 del formato %2").arg(g.FOLI_ITEM).arg(layoutName(p)));
@@ -213,7 +213,8 @@ void LayoutPrinter::imprime_detalle()
             if (m_codes.itemHooks.rowPrinting)
                 m_codes.itemHooks.rowPrinting(*datos, r);
             for (const LayoutGraphic &g : m_layout.graphics) {
-                if (g.totals() || !g.repeated())
+                if (g.totals() || !g.repeated() || g.FOLI_TIPO.isEmpty() ||
+                    !m_options.rowGraphics.contains(g.FOLI_TIPO))
                     continue;
                 const double offset = double(p.FORM_ENTRELINEA) * lineas_pagina;
                 const double x = ux(g.FOLI_POSX), y = uy(g.FOLI_POSY + offset);
@@ -249,6 +250,8 @@ void LayoutPrinter::imprime_detalle()
             ++r;
         }
     }
+    if (m_options.lastRowStepsBack && lineas_pagina > 0)
+        --lineas_pagina;
 }
 
 // ---- accounting lines ---------------------------------------------------------------------------
@@ -352,7 +355,11 @@ void LayoutPrinter::dibuje_item(CodeSet set, const LayoutItem &item, double x, d
 
 QString LayoutPrinter::texto_item(const LayoutItem &item, const QString &text) const
 {
-    return m_options.wordRules ? layoutText(text, item) : plainLayoutText(text, item);
+    if (m_options.wordRules)
+        return layoutText(text, item);
+    if (m_options.wholeTextWithoutLength && (!item.DAFO_LONG || *item.DAFO_LONG == 0))
+        return text;
+    return plainLayoutText(text, item);
 }
 
 void LayoutPrinter::imprima_cadena(const LayoutItem &item, const QString &text, double x, double y)

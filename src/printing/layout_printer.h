@@ -28,6 +28,9 @@ struct LayoutOptions
     // Texts follow the item's word rule and alignment; off: the plain cut of DAFO_LONG characters from
     // DAFO_INI, left-aligned (returns, stock documents).
     bool wordRules = true;
+    // With the plain cut, an item without a length prints its whole text (the day reports of a point);
+    // off: nothing, as with the word rules.
+    bool wholeTextWithoutLength = false;
     // Zero amounts print only with "IMPRIMIR CANTIDADES Y PRECIOS EN CERO" = "SI"; on: always.
     bool zerosAlways = false;
     // The passes between the header and the totals: item rows, then one accounting pass per kind
@@ -45,6 +48,14 @@ struct LayoutOptions
     bool anchorFollowsRows = true;
     // Repeated items of the totals pass (DAFO_LIQUIDA 'S') print on item rows too.
     bool repeatedTotalsOnRows = false;
+    // The kinds of FORMATO_LINEAS rows repeated on every item row (FOLI_REPITE 'S'): "L" lines, "C" boxes,
+    // "T" texts; the day reports of a point repeat texts only, or nothing.
+    QString rowGraphics = QStringLiteral("LCT");
+    // Pictures of FORMATO_LINEAS ('G') are drawn in the header and totals passes.
+    bool graphicPictures = true;
+    // After the last item row the line count steps back by one, so that the totals that follow the rows
+    // (DAFO_POSYVAR 'S') sit on the last printed line's place rather than below it.
+    bool lastRowStepsBack = false;
     // Pen of lines and boxes, in inches (two dots of a receipt printer).
     double penWidth = 0.01;
     // Document type of the accounting lines and of the void stamp's lowest item; 0 = the layout's.

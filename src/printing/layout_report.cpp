@@ -54,7 +54,7 @@ PageSetup choosePageSetup(const LayoutPage &page, const PageSetupInput &in, cons
             s.printer = name;
     }
     s.paper = customPaper(page);
-    s.landscape = page.landscape();
+    s.landscape = rules.landscapeFromLayout && page.landscape();
     return s;
 }
 

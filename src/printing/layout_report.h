@@ -25,6 +25,8 @@ struct PrinterRules
     bool formImpreOnlyWithoutPreview = true;
     // The electronic-invoice printer setting is a key of impresoras.cfg; on: a printer name (returns).
     bool efacturaIsName = false;
+    // FORM_HORIZ 'S' turns the page; off: always portrait (the day reports of a point).
+    bool landscapeFromLayout = true;
 };
 
 // The printer named for a key in impresoras.cfg of the application folder (Tfdm::nombre_impresora);

@@ -26,6 +26,7 @@
 #include "platform/print/pdf_print.h"
 #include "platform/print/report_system.h"
 #include "platform/settings/appsettings.h"
+#include "platform/ui/key_buttons.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "printing/invoice_codes.h"
@@ -94,15 +95,7 @@ Tfimprfactura::Tfimprfactura(QWidget *parent)
     layout->addLayout(copias);
     layout->addWidget(ckmoneda);
     layout->addStretch();
-    auto *botones = new QHBoxLayout;
-    botones->addWidget(SpeedButton1);
-    botones->addStretch();
-    botones->addWidget(SBSalir);
-    layout->addLayout(botones);
-    for (QPushButton *b : {SpeedButton1, SBSalir}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
+    layout->addLayout(ui::buttonRow(SpeedButton1, SBSalir));
 
     connect(SpeedButton1, &QPushButton::clicked, this, &Tfimprfactura::SpeedButton1Click);
     connect(SBSalir, &QPushButton::clicked, this, &Tfimprfactura::SBSalirClick);

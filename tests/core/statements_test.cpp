@@ -133,7 +133,7 @@ const QSet<QString> &notBuiltYet()
         // sales, cash and bank
         QStringLiteral("GRUPO_VENDEDOR"), QStringLiteral("HISTORICO_VENTAS"),
         QStringLiteral("PRESUPUESTO_VENTAS"), QStringLiteral("CAMBIE_ID_TRASLACAJA"),
-        QStringLiteral("TRASLADOS_CAJA_DET"), QStringLiteral("BANCOS"), QStringLiteral("CUENTAS_BANCO")};
+        QStringLiteral("BANCOS"), QStringLiteral("CUENTAS_BANCO")};
     return names;
 }
 

@@ -278,6 +278,31 @@ TEST_F(UnitOfWork, HalfReadListDoesNotHoldBackTheOldestActiveTransaction)
     EXPECT_FALSE(list.fetchFailed());
 }
 
+// Reads in a reading scope share one read-only transaction: committed, they see what another till commits
+// meanwhile; a snapshot sees the table as it stood when the scope began, so figures read by several
+// statements agree with each other.
+TEST_F(UnitOfWork, AReadingScopeSeesCommitsOrOneMoment)
+{
+    auto otra = otherTill();
+    int fila = 100;
+    for (const auto view :
+         {data::Connection::ReadingScope::View::Committed, data::Connection::ReadingScope::View::Snapshot}) {
+        const bool snapshot = view == data::Connection::ReadingScope::View::Snapshot;
+        SCOPED_TRACE(snapshot ? "snapshot" : "committed");
+        data::Connection::ReadingScope scope(*con, view);
+        const int antes = countRows();
+        ASSERT_TRUE(otra->exec(QStringLiteral("INSERT INTO ITEMS VALUES (%1, 'otra caja', 1)").arg(++fila)));
+        EXPECT_EQ(countRows(), snapshot ? antes : antes + 1);
+        data::Dataset lista(con.get());
+        lista.setCommandText(QStringLiteral("SELECT ID FROM ITEMS"));
+        lista.setPacketRecords(0);
+        ASSERT_TRUE(lista.open());
+        EXPECT_EQ(lista.recordCount(), snapshot ? antes : antes + 1);
+    }
+    EXPECT_EQ(countRows(), 7) << "after the scope, every commit";
+    EXPECT_TRUE(errors.empty());
+}
+
 // A statement run without a unit: a lookup reads in a read-only transaction (nothing for the engine to
 // write when it ends), anything else in a unit of its own. A procedure that writes is refused outside a
 // unit, and stores what it wrote inside one.

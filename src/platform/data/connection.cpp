@@ -141,12 +141,13 @@ void Connection::track(Statement *s, bool alive)
         m_statements.remove(s);
 }
 
-Connection::ReadingScope::ReadingScope(Connection &connection)
+Connection::ReadingScope::ReadingScope(Connection &connection, View view)
     : m_connection(connection)
 {
     if (connection.m_sharedRead || !connection.isOpen())
         return;
-    m_tx = std::make_unique<Transaction>(connection, Transaction::Access::ReadOnly);
+    m_tx = std::make_unique<Transaction>(connection, view == View::Snapshot ? Transaction::Access::Snapshot
+                                                                            : Transaction::Access::ReadOnly);
     if (m_tx->isActive())
         connection.m_sharedRead = m_tx.get();
 }

@@ -59,12 +59,15 @@ public:
     // While a reading scope lives, what would read in a short read-only transaction of its own (a lookup
     // without a unit, Dataset::open()) reads in the scope's one read-only transaction instead: a window
     // that makes many small reads for one keystroke pays for one transaction, not one per read. Read
-    // committed, like the short ones, so every read still sees what other tills committed. Scopes nest;
-    // the outer one ends the transaction, and a read still borrowing it then finds it ended.
+    // committed, like the short ones, so every read still sees what other tills committed; or, for a
+    // report whose figures come from several statements and must agree, a snapshot: every read sees the
+    // database as it stood when the scope began. Scopes nest; the outer one decides and ends the
+    // transaction, and a read still borrowing it then finds it ended.
     class ReadingScope
     {
     public:
-        explicit ReadingScope(Connection &connection);
+        enum class View { Committed, Snapshot };
+        explicit ReadingScope(Connection &connection, View view = View::Committed);
         ~ReadingScope();
         ReadingScope(const ReadingScope &) = delete;
         ReadingScope &operator=(const ReadingScope &) = delete;

@@ -56,9 +56,13 @@ Transaction::Transaction(Connection &connection, Access access, int waitSeconds)
     }
     fb::Status st;
     Firebird::IXpbBuilder *tpb = fb::util()->getXpbBuilder(st.get(), Firebird::IXpbBuilder::TPB, nullptr, 0);
-    tpb->insertTag(st.get(), access == Access::ReadOnly ? isc_tpb_read : isc_tpb_write);
-    tpb->insertTag(st.get(), isc_tpb_read_committed);
-    tpb->insertTag(st.get(), isc_tpb_rec_version);
+    tpb->insertTag(st.get(), access == Access::ReadWrite ? isc_tpb_write : isc_tpb_read);
+    if (access == Access::Snapshot) {
+        tpb->insertTag(st.get(), isc_tpb_concurrency);
+    } else {
+        tpb->insertTag(st.get(), isc_tpb_read_committed);
+        tpb->insertTag(st.get(), isc_tpb_rec_version);
+    }
     const int wait = waitSeconds == Wait::connection ? connection.lockTimeout() : waitSeconds;
     tpb->insertTag(st.get(), wait == Wait::none ? isc_tpb_nowait : isc_tpb_wait);
     if (wait > 0)
@@ -78,7 +82,7 @@ Transaction::Transaction(Connection &connection, Access access, int waitSeconds)
         TraceEvent e;
         e.kind = TraceEvent::Kind::Begin;
         e.transaction = m_handle;
-        e.readOnly = access == Access::ReadOnly;
+        e.readOnly = access != Access::ReadWrite;
         detail::tracer(e);
     }
 }

@@ -45,11 +45,13 @@ class Connection;
 // A Transaction waits for a row another transaction holds at most the connection's lock timeout
 // (Connection::lockTimeout); it reads committed data (record version), so it sees what other tills
 // committed while it runs. A ReadOnly transaction is what lists read with: it never holds back the
-// engine's garbage collection, however long it stays open.
+// engine's garbage collection, however long it stays open. A Snapshot transaction reads only, and sees
+// the database as it stood when it began (figures read by several statements that must agree); keep it
+// short, since it does hold back garbage collection while it lives.
 class Transaction
 {
 public:
-    enum class Access { ReadWrite, ReadOnly };
+    enum class Access { ReadWrite, ReadOnly, Snapshot };
     // How long it waits for a row another transaction holds: the connection's lock timeout, a number of
     // seconds, without limit, or not at all.
     struct Wait
