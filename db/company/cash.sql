@@ -9,14 +9,6 @@ CREATE TABLE TRASLADOS_CAJA (
   CONSTRAINT UQ_TRASLADOS_CAJA UNIQUE (PREF_PRE, TRCJ_NUMERO)
 );
 
-CREATE TABLE ARQUEO_CAJA (
-  ARQC_ID       BIGINT NOT NULL,
-  PREF_PRE      VARCHAR(10),
-  ARQC_NUMERO   VARCHAR(20),
-  CONSTRAINT PK_ARQUEO_CAJA PRIMARY KEY (ARQC_ID),
-  CONSTRAINT UQ_ARQUEO_CAJA UNIQUE (PREF_PRE, ARQC_NUMERO)
-);
-
 -- Registers and points of sale, as the login and the main window read them.
 
 -- CAJA_VRALERTA: cash amount from which the sale window asks for a transfer; CAJA_VRBLOQUEO: from which
