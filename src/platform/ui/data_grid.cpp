@@ -240,7 +240,11 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     const QString text = event->text();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (plain && !text.isEmpty() && text.at(0).isPrint()) {
+    // In a cell the user may type into, a key starts typing there instead of searching.
+    const QModelIndex actual = currentIndex();
+    const bool escribe = actual.isValid() && (actual.flags() & Qt::ItemIsEditable) &&
+                         (editTriggers() & QAbstractItemView::AnyKeyPressed);
+    if (plain && !escribe && !text.isEmpty() && text.at(0).isPrint()) {
         incrementalSearch(text);
         event->accept();
         return;
@@ -274,6 +278,16 @@ bool DataGrid::incrementalSearch(const QString &typed)
     }
     // Nothing starts so: the key is dropped and the search text stays as it was.
     return false;
+}
+
+void DataGrid::commitEdit()
+{
+    if (state() != EditingState || !selectionModel())
+        return;
+    // A change of the current cell commits the editor of the one left.
+    const QModelIndex actual = currentIndex();
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    selectionModel()->setCurrentIndex(actual, QItemSelectionModel::NoUpdate);
 }
 
 } // namespace kelvaro::ui

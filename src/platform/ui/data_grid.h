@@ -77,6 +77,10 @@ public:
     QString footerText(int column) const;
     Money footerSum(int column) const;
 
+    // A cell is being typed into; what is typed goes to the model now, as leaving the cell would do.
+    bool editing() const { return state() == EditingState; }
+    void commitEdit();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void updateGeometries() override;
