@@ -43,6 +43,12 @@ struct InvoicePrintContext
     static InvoicePrintContext fromSession();
 };
 
+// The codes of the company block (or the user's branch) and of the user that the layouts of every
+// document print: "NOMBRE COMPANIA", "DIR COMPANIA", "TELS COMPANIA", "NIT COMPANIA", "ENCABEZA COMPANIA",
+// "NOMBRE USUARIO", "CODIGO USUARIO" and "LOGO COMPANIA" (a square of DAFO_LONG layout units). The
+// context must outlive the codes.
+void addCompanyCodes(DataCodes &codes, const InvoicePrintContext *context);
+
 // The vocabulary of the sales invoice layouts: the header and totals codes and the item-row codes, each
 // printing a column of the print data (impr_factura with its computed columns), a lookup, a text made
 // from them, a memo or a picture. A code the vocabulary does not know prints nothing.

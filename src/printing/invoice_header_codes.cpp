@@ -1,7 +1,6 @@
 // The header and totals codes of the sales invoice layouts.
 
 #include <QDate>
-#include <QLocale>
 #include <cmath>
 
 #include "platform/print/barcode.h"
@@ -10,6 +9,7 @@
 #include "printing/invoice_codes.h"
 #include "printing/layout.h"
 #include "printing/layout_printer.h"
+#include "printing/layout_text.h"
 #include "printing/print_data.h"
 
 namespace kelvaro::printing {
@@ -282,19 +282,6 @@ Money amount(const CodeContext &ctx, const char *column)
     return Money::fromVariant(ctx.column(QLatin1String(column)));
 }
 
-// "dddd, mmmm d, yyyy" with the Spanish names of days and months.
-QString dateInWords(const QVariant &v)
-{
-    const QDate d = v.toDate();
-    if (!d.isValid())
-        return {};
-    static const QLocale es(QLocale::Spanish, QLocale::Colombia);
-    return QStringLiteral("%1, %2 %3, %4")
-        .arg(es.dayName(d.dayOfWeek(), QLocale::LongFormat), es.monthName(d.month(), QLocale::LongFormat))
-        .arg(d.day())
-        .arg(d.year());
-}
-
 // The item's own position plus k lines of the layout.
 CodeContext lineBelow(const CodeContext &ctx, int k)
 {
@@ -511,17 +498,9 @@ void InvoiceCodes::addHeaderCodes()
     }
 
     // ---- the company, the user, the settings ----
-    const auto fixed = [&add, ctxt](const char *code, QString InvoicePrintContext::*field) {
-        add(code, [ctxt, field](const CodeContext &ctx) { ctx.printText(ctxt->*field); });
-    };
-    fixed("NOMBRE COMPANIA", &InvoicePrintContext::nombre_compania);
-    fixed("DIR COMPANIA", &InvoicePrintContext::direccion_compania);
-    fixed("TELS COMPANIA", &InvoicePrintContext::telefonos_compania);
-    fixed("NIT COMPANIA", &InvoicePrintContext::nit_compania);
-    fixed("ENCABEZA COMPANIA", &InvoicePrintContext::encabezado_compania);
-    fixed("NOMBRE USUARIO", &InvoicePrintContext::nombre_usuario);
-    fixed("CODIGO USUARIO", &InvoicePrintContext::usuario);
-    fixed("PROVEEDOR TECNOLOGIGO", &InvoicePrintContext::proveedor_tecnologico);
+    addCompanyCodes(c, ctxt);
+    add("PROVEEDOR TECNOLOGIGO",
+        [ctxt](const CodeContext &ctx) { ctx.printText(ctxt->proveedor_tecnologico); });
     add("MENSAJE SEGUNDA IMPRESORA", [ctxt](const CodeContext &ctx) {
         if (ctxt->segunda_impresora)
             ctx.printText(ctxt->mensaje_segunda_impresora);
@@ -531,15 +510,6 @@ void InvoiceCodes::addHeaderCodes()
     });
 
     // ---- pictures and barcodes ----
-    add("LOGO COMPANIA", [ctxt](const CodeContext &ctx) {
-        if (ctxt->logo_compania.isNull() || !ctx.item.DAFO_LONG)
-            return;
-        const double side = *ctx.item.DAFO_LONG;
-        ctx.printPicture(ctxt->logo_compania,
-                         QRectF(QPointF(ctx.x, ctx.y),
-                                QPointF(ctx.x + ctx.printer.ux(side), ctx.y + ctx.printer.uy(side))),
-                         QStringLiteral("del logo de la compañía"));
-    });
     add("CODIGO QR", [ctxt](const CodeContext &ctx) {
         if (!ctx.data)
             return;
@@ -570,6 +540,30 @@ void InvoiceCodes::addHeaderCodes()
         const double unit = 0.5 / (Height + 2 * Margin);
         ctx.printer.canvas().barcode(print::BarcodeType::Code128, ctx.x + Margin * bar, ctx.y + Margin * unit,
                                      bar, Height * unit, cufe);
+    });
+}
+
+void addCompanyCodes(DataCodes &codes, const InvoicePrintContext *context)
+{
+    const auto fixed = [&codes, context](const char *code, QString InvoicePrintContext::*field) {
+        codes.add(CodeSet::Header, QString::fromUtf8(code),
+                  [context, field](const CodeContext &ctx) { ctx.printText(context->*field); });
+    };
+    fixed("NOMBRE COMPANIA", &InvoicePrintContext::nombre_compania);
+    fixed("DIR COMPANIA", &InvoicePrintContext::direccion_compania);
+    fixed("TELS COMPANIA", &InvoicePrintContext::telefonos_compania);
+    fixed("NIT COMPANIA", &InvoicePrintContext::nit_compania);
+    fixed("ENCABEZA COMPANIA", &InvoicePrintContext::encabezado_compania);
+    fixed("NOMBRE USUARIO", &InvoicePrintContext::nombre_usuario);
+    fixed("CODIGO USUARIO", &InvoicePrintContext::usuario);
+    codes.add(CodeSet::Header, QStringLiteral("LOGO COMPANIA"), [context](const CodeContext &ctx) {
+        if (context->logo_compania.isNull() || !ctx.item.DAFO_LONG)
+            return;
+        const double side = *ctx.item.DAFO_LONG;
+        ctx.printPicture(context->logo_compania,
+                         QRectF(QPointF(ctx.x, ctx.y),
+                                QPointF(ctx.x + ctx.printer.ux(side), ctx.y + ctx.printer.uy(side))),
+                         QStringLiteral("del logo de la compañía"));
     });
 }
 

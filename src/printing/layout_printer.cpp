@@ -95,7 +95,7 @@ void LayoutPrinter::fije_fuente(const QString &name, const std::optional<int> &s
 
 void LayoutPrinter::imprime_encabezado(int pass)
 {
-    if (pass == 0 && anulada)
+    if (pass == 0 && anulada && (m_options.voidStamp == LayoutOptions::VoidStamp::Stretched || pagina == 1))
         dibuje_anulado();
     m_canvas->setPen(m_options.penWidth);
     const LayoutPage &p = m_layout.page;
@@ -146,6 +146,13 @@ void LayoutPrinter::dibuje_anulado()
     const QImage stamp(archivo_anulado);
     if (stamp.isNull()) {
         imprima_imagen(stamp, {}, archivo_anulado);
+        return;
+    }
+    if (m_options.voidStamp == LayoutOptions::VoidStamp::OwnSizeFirstPage) {
+        // The picture's own size: its pixels at the resolution it was saved with (96 dpi when it says none).
+        const double dpiX = stamp.dotsPerMeterX() > 0 ? stamp.dotsPerMeterX() * 0.0254 : 96.0;
+        const double dpiY = stamp.dotsPerMeterY() > 0 ? stamp.dotsPerMeterY() * 0.0254 : 96.0;
+        m_canvas->picture(1, 1, 1 + stamp.width() / dpiX, 1 + stamp.height() / dpiY, stamp);
         return;
     }
     // Down to the lowest printed item of the document prefix's own layout; another prefix's layout has
@@ -337,7 +344,11 @@ void LayoutPrinter::dibuje_item(CodeSet set, const LayoutItem &item, double x, d
 
 QString LayoutPrinter::texto_item(const LayoutItem &item, const QString &text) const
 {
-    return m_options.wordRules ? layoutText(text, item) : plainLayoutText(text, item);
+    if (m_options.wordRules)
+        return layoutText(text, item);
+    if (m_options.wholeTextWithoutLength && (!item.DAFO_LONG || *item.DAFO_LONG <= 0))
+        return text;
+    return plainLayoutText(text, item);
 }
 
 void LayoutPrinter::imprima_cadena(const LayoutItem &item, const QString &text, double x, double y)
