@@ -10,6 +10,7 @@
 #include "accounting/tfdmimport.h"
 #include "accounting/tfdminv.h"
 #include "articles/tfdmart.h"
+#include "cash/arqueo_command.h"
 #include "core/program.h"
 #include "core/subsystem_modules.h"
 #include "core/tfdm.h"
@@ -73,6 +74,7 @@ void destroyModules()
 void registerCommands()
 {
     till::registrar_comandos();
+    cash::registrar_comando_arqueo();
 }
 
 int pos(int argc, char **argv)
