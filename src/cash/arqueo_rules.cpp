@@ -62,7 +62,13 @@ std::optional<Money> lea_monto(const QString &texto, QString *why)
                 QStringLiteral("el valor va de 0 a %1").arg(NumberFormat::system().number(monto_maximo(), 2));
         return std::nullopt;
     }
-    return leido->rounded(2);
+    // Cents are the smallest part of an amount here: more decimals are a typing slip, not a rounding.
+    if (leido->rounded(2) != *leido) {
+        if (why)
+            *why = QStringLiteral("el valor lleva a lo sumo dos decimales");
+        return std::nullopt;
+    }
+    return *leido;
 }
 
 Sentencia consulta_arqueos(const BusquedaArqueos &b)

@@ -33,8 +33,8 @@ std::optional<Money> total_linea(qint64 cantidad, Money monto);
 // `why` in Spanish, for anything else.
 std::optional<int> lea_cantidad(const QString &texto, QString *why);
 
-// An amount typed in the count (pending deposits or disbursements, the base): the till's number format,
-// from 0 to monto_maximo(); an empty text is 0.
+// An amount typed in the count (pending deposits or disbursements, the base) or a denomination's value:
+// the till's number format, from 0 to monto_maximo(), at most two decimals; an empty text is 0.
 std::optional<Money> lea_monto(const QString &texto, QString *why);
 
 // The search of counts.

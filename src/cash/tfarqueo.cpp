@@ -235,6 +235,10 @@ void Tfarqueo::CArqueoARQC_CAJAChange()
         arqueo->cambie(QStringLiteral("ARQC_CAJADES"), QVariant());
     }
     muestre_totales();
+    // The cashier goes on typing the pieces of the first denomination.
+    if (modelo->rowCount() > 0)
+        DBGrid1->setCurrentIndex(DBGrid1->proxy()->mapFromSource(
+            modelo->index(0, arqueo->CArqueodet->fieldIndex(QStringLiteral("ARQD_CANT")))));
     abra_cajon();
 }
 
@@ -486,6 +490,12 @@ void Tfarqueo::keyPressEvent(QKeyEvent *e)
 
 bool Tfarqueo::eventFilter(QObject *watched, QEvent *e)
 {
+    // An amount box is typed over, not appended to, however the cashier got into it.
+    if (e->type() == QEvent::FocusIn && (watched == EBase || watched == EConspend || watched == EEgrpend)) {
+        QMetaObject::invokeMethod(static_cast<QLineEdit *>(watched), &QLineEdit::selectAll,
+                                  Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, e);
+    }
     if (e->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, e);
     auto *k = static_cast<QKeyEvent *>(e);

@@ -93,6 +93,7 @@ void Tfarqueo::construya()
     SpeedButton1->setToolTip(QStringLiteral("Saldo de la caja en el sistema"));
     for (QPushButton *b : {SBBuscar, SpeedButton1})
         b->setMaximumWidth(28);
+    CPrefijoTraslado->setMinimumWidth(80);
 
     auto *cabecera = new QGridLayout;
     cabecera->addWidget(etiqueta(QStringLiteral("Prefijo:"), CPrefijo), 0, 0);

@@ -103,10 +103,19 @@ TEST_F(TfarqueoTest, TotalsAndWhatTheLinesTake)
                   QStringList{QStringLiteral("El valor no es válido: %1.").arg(QString::fromUtf8(c.porque))});
     }
     EXPECT_EQ(w->LContado->text(), QStringLiteral("2,640,000.00"));
-    w->EConspend->setText(QStringLiteral("-3"));
-    w->CArqueoARQC_CONSPENDChange();
-    EXPECT_EQ(ui::Messages::takeShownTexts().size(), 1);
-    EXPECT_EQ(w->EConspend->text(), QStringLiteral("5,000.00")) << "the amount before the wrong one";
+    // A pending amount that is no amount of money is refused and the one before stays: below zero, more
+    // than cents (typed after the "0.00" the box showed), not a number.
+    for (const char *texto : {"-3", "0.0020000", "cinco mil"}) {
+        SCOPED_TRACE(texto);
+        w->EConspend->setText(QString::fromLatin1(texto));
+        w->CArqueoARQC_CONSPENDChange();
+        const QStringList avisos = ui::Messages::takeShownTexts();
+        ASSERT_EQ(avisos.size(), 1);
+        EXPECT_TRUE(
+            avisos[0].startsWith(QStringLiteral("El valor «%1» no es válido: ").arg(QLatin1String(texto))));
+        EXPECT_EQ(w->EConspend->text(), QStringLiteral("5,000.00"));
+        EXPECT_EQ(w->LTotal->text(), QStringLiteral("2,646,000.50"));
+    }
 }
 
 // A count with nothing counted and nothing pending is not saved; pending amounts alone are a count.
