@@ -19,17 +19,12 @@
 #include "platform/ui/dataset_edit_model.h"
 #include "platform/ui/dataset_navigator.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/named.h"
 
 using namespace kelvaro;
+using ui::named;
 
 namespace {
-
-template<typename W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QLabel *etiqueta(const QString &texto, QWidget *para)
 {

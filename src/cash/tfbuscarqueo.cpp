@@ -31,18 +31,13 @@
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/grid_popup_menu.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/named.h"
 
 using namespace kelvaro;
 using ui::Messages;
+using ui::named;
 
 namespace {
-
-template<typename W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 // The list's grid: the annulled flag shows as a box.
 class ModeloBusqueda : public ui::DatasetModel

@@ -25,10 +25,7 @@ protected:
         KELVARO_TEST_SERVER_OR_SKIP(server);
         copia = std::make_unique<test::ServerCopy>(server);
         fdm->Kelvaro->close();
-        fdm->Kelvaro->setDatabase(copia->company());
-        fdm->Kelvaro->setUserName(server.cashier);
-        fdm->Kelvaro->setPassword(server.cashierPassword);
-        fdm->Kelvaro->setRoleName(QStringLiteral("KELVARO_ADMIN"));
+        copia->programAsCashier(*fdm->Kelvaro);
         ASSERT_TRUE(fdm->Kelvaro->open());
         ASSERT_EQ(fdm->Kelvaro
                       ->scalar(QStringLiteral("SELECT CURRENT_USER || '/' || CURRENT_ROLE FROM RDB$DATABASE"))

@@ -2,14 +2,12 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSerialPort>
-#include <QSettings>
 
 #include "arqueo_fixture.h"
 #include "cash/arqueo_command.h"
 #include "cash/tfconsarqueo.h"
 #include "core/commands.h"
 #include "platform/devices/cash_drawer.h"
-#include "platform/devices/serial_line.h"
 #include "support/virtual_devices.h"
 
 using namespace kelvaro;
@@ -441,12 +439,7 @@ TEST_F(TfarqueoTest, ChoosingTheRegisterPulsesItsSerialDrawer)
     ASSERT_TRUE(par.ready());
     QSerialPort cajon(par.other());
     ASSERT_TRUE(cajon.open(QIODevice::ReadWrite)) << cajon.errorString().toStdString();
-    {
-        QSettings s(db->folder() + QStringLiteral("/cnfptocaj.ini"), QSettings::IniFormat);
-        devices::SerialLine line;
-        line.port = par.end();
-        devices::writeSerialLine(s, line);
-    }
+    test::writeSerialSettings(db->folder() + QStringLiteral("/cnfptocaj.ini"), par.end());
     sql(QStringLiteral("UPDATE PUNTO_VENTA SET PTVT_MONPTO = 'COM3' WHERE PTVT_ID = 1"));
     // The main window's own point has another port: the count uses the register's point.
     fprincipal->puerto_cajon = QStringLiteral("LPT1");

@@ -41,13 +41,7 @@ protected:
     }
 
     // The program's connection settings for the cashier, as the login leaves them.
-    void comoCajero(data::Connection &c) const
-    {
-        c.setDatabase(copia->company());
-        c.setUserName(server.cashier);
-        c.setPassword(server.cashierPassword);
-        c.setRoleName(QStringLiteral("KELVARO_ADMIN"));
-    }
+    void comoCajero(data::Connection &c) const { copia->programAsCashier(c); }
 
     // A second till of the same cashier's point, on its own connection.
     std::unique_ptr<data::Connection> otraCaja()
