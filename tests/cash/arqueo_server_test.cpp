@@ -4,6 +4,7 @@
 #include "arqueo_fixture.h"
 #include "cash/tfbuscarqueo.h"
 #include "platform/data/dberror.h"
+#include "pos/server_fixture.h"
 #include "support/test_server.h"
 
 using namespace kelvaro;
@@ -14,27 +15,14 @@ namespace {
 // the administrators' role) with the count's rights given by the program: his till counts, consults,
 // prints and annuls through the windows; with a tool of his own he cannot change or delete what was
 // counted. The fixture's own connection is the server's SYSDBA.
-class ArqueoEnElServidor : public test::ArqueoFixture
+class ArqueoEnElServidor : public test::OnTheServer<test::ArqueoFixture>
 {
 protected:
     void SetUp() override
     {
-        ArqueoFixture::SetUp();
-        if (HasFatalFailure())
+        OnTheServer::SetUp();
+        if (HasFatalFailure() || IsSkipped())
             return;
-        KELVARO_TEST_SERVER_OR_SKIP(server);
-        copia = std::make_unique<test::ServerCopy>(server);
-        fdm->Kelvaro->close();
-        copia->programAsCashier(*fdm->Kelvaro);
-        ASSERT_TRUE(fdm->Kelvaro->open());
-        ASSERT_EQ(fdm->Kelvaro
-                      ->scalar(QStringLiteral("SELECT CURRENT_USER || '/' || CURRENT_ROLE FROM RDB$DATABASE"))
-                      .toString(),
-                  QStringLiteral("CAJERO/NONE"));
-        fdm->cargue_configuracion();
-        company = copia->companyAsSysdba(QStringLiteral("fixture_company"));
-        fdm->usuario = server.cashier;
-        fprincipal->administrador = false;
         for (int opcion : {130, 131, 132, 133})
             sql(QStringLiteral(
                     "INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES "
@@ -56,9 +44,6 @@ protected:
         EXPECT_TRUE(w->SBGrabarClick());
         return valor(QStringLiteral("SELECT MAX(ARQC_ID) FROM ARQUEO_CAJA")).toLongLong();
     }
-
-    test::TestServer server;
-    std::unique_ptr<test::ServerCopy> copia;
 };
 
 // Counting, printing and annulling with a reason, all as the ordinary user: the count is his, its audit

@@ -6,6 +6,7 @@
 #include "pos/ticket_store.h"
 #include "printing/invoice_print.h"
 #include "printing/tfimprfactura.h"
+#include "server_fixture.h"
 #include "support/external_tools.h"
 #include "support/test_server.h"
 
@@ -16,30 +17,9 @@ namespace {
 // The sale window of the demo point on the run's Firebird server, logged in as the ordinary user CAJERO
 // (no administrator; the program asks for the administrators' role and the server does not grant it).
 // The fixture's own connection is the server's SYSDBA.
-class TillOnTheServer : public test::PaymentFixture
+class TillOnTheServer : public test::OnTheServer<test::PaymentFixture>
 {
 protected:
-    void SetUp() override
-    {
-        PaymentFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        KELVARO_TEST_SERVER_OR_SKIP(server);
-        copia = std::make_unique<test::ServerCopy>(server);
-        fdm->Kelvaro->close();
-        comoCajero(*fdm->Kelvaro);
-        ASSERT_TRUE(fdm->Kelvaro->open());
-        ASSERT_EQ(fdm->Kelvaro
-                      ->scalar(QStringLiteral("SELECT CURRENT_USER || '/' || CURRENT_ROLE FROM "
-                                              "RDB$DATABASE"))
-                      .toString(),
-                  QStringLiteral("CAJERO/NONE"));
-        fdm->cargue_configuracion();
-        company = copia->companyAsSysdba(QStringLiteral("fixture_company"));
-        fdm->usuario = server.cashier;
-        fprincipal->administrador = false;
-    }
-
     // The program's connection settings for the cashier, as the login leaves them.
     void comoCajero(data::Connection &c) const { copia->programAsCashier(c); }
 
@@ -67,9 +47,6 @@ protected:
                    QStringLiteral("SELECT COUNT(*) FROM FACTURAS_POS_DETALLE WHERE FACT_ID = %1").arg(ticket))
             .toLongLong();
     }
-
-    test::TestServer server;
-    std::unique_ptr<test::ServerCopy> copia;
 };
 
 // Everything a sale needs, done by an ordinary user through the program: the items rung up at the keys,
