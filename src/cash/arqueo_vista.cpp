@@ -17,14 +17,8 @@ void prepare_lineas(ui::DataGrid *grid, ui::DatasetEditModel *modelo, data::Data
     modelo->setTitle(QStringLiteral("ARQD_CANT"), QStringLiteral("Cantidad"));
     modelo->setTitle(QStringLiteral("ARQD_TOTAL"), QStringLiteral("Monto"));
     modelo->setTitle(QStringLiteral("ARQD_OBS"), QStringLiteral("Observación"));
-    modelo->setNumeric(QStringLiteral("ARQD_TOTAL"), 2);
-    const NumberFormat formato = NumberFormat::system();
-    modelo->setDisplay(QStringLiteral("ARQD_CANT"), [formato](const QVariant &v) {
-        return v.isNull() ? QString() : formato.number(Money::fromInt(v.toLongLong()), 0);
-    });
-    modelo->setDisplay(QStringLiteral("ARQD_TOTAL"), [formato](const QVariant &v) {
-        return v.isNull() ? QString() : formato.number(Money::fromVariant(v), 2);
-    });
+    modelo->setNumeric(QStringLiteral("ARQD_CANT"), 0, true);
+    modelo->setNumeric(QStringLiteral("ARQD_TOTAL"), 2, true);
     grid->setSourceModel(modelo);
     grid->setItemDelegate(new ui::TextCellDelegate(grid));
     grid->verticalHeader()->hide();

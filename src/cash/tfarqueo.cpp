@@ -490,12 +490,6 @@ void Tfarqueo::keyPressEvent(QKeyEvent *e)
 
 bool Tfarqueo::eventFilter(QObject *watched, QEvent *e)
 {
-    // An amount box is typed over, not appended to, however the cashier got into it.
-    if (e->type() == QEvent::FocusIn && (watched == EBase || watched == EConspend || watched == EEgrpend)) {
-        QMetaObject::invokeMethod(static_cast<QLineEdit *>(watched), &QLineEdit::selectAll,
-                                  Qt::QueuedConnection);
-        return QWidget::eventFilter(watched, e);
-    }
     if (e->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, e);
     auto *k = static_cast<QKeyEvent *>(e);

@@ -20,6 +20,7 @@
 #include "platform/ui/dataset_navigator.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/named.h"
+#include "platform/ui/select_on_focus.h"
 
 using namespace kelvaro;
 using ui::named;
@@ -84,6 +85,9 @@ void Tfarqueo::construya()
     EObs->setMaxLength(255);
     for (QLineEdit *e : {EBase, EConspend, EEgrpend, ESaldo})
         e->setAlignment(Qt::AlignRight);
+    // An amount is typed over, not added to what the box shows.
+    for (QLineEdit *e : {EBase, EConspend, EEgrpend})
+        ui::selectOnFocus(e);
     SBBuscar->setToolTip(QStringLiteral("Buscar arqueos"));
     SpeedButton1->setToolTip(QStringLiteral("Saldo de la caja en el sistema"));
     for (QPushButton *b : {SBBuscar, SpeedButton1})

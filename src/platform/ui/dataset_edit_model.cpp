@@ -21,16 +21,6 @@ QString DatasetEditModel::fieldAt(int column) const
     return column >= 0 && column < fields.size() ? fields.at(column) : QString();
 }
 
-QVariant DatasetEditModel::data(const QModelIndex &index, int role) const
-{
-    if (role == Qt::DisplayRole && index.isValid()) {
-        const auto it = m_displays.constFind(fieldAt(index.column()));
-        if (it != m_displays.cend())
-            return (*it)(dataset()->value(index.row(), index.column()));
-    }
-    return DatasetModel::data(index, role);
-}
-
 Qt::ItemFlags DatasetEditModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = DatasetModel::flags(index);

@@ -11,28 +11,25 @@ namespace kelvaro::ui {
 
 // The rows of a dataset as a grid that edits them in place: a field made editable takes what the user
 // types in its cell, read by the field's reader, and writes it into its row (edit, set, post); the other
-// fields stay read-only. A field may also have its own display text (thousands separators, a format).
+// fields stay read-only.
 class DatasetEditModel : public DatasetModel
 {
     Q_OBJECT
 public:
     // Reads a text typed in a row into the field's value; nullopt refuses it, `why` saying why.
     using Reader = std::function<std::optional<QVariant>(const QString &typed, int row, QString *why)>;
-    using Display = std::function<QString(const QVariant &value)>;
 
     explicit DatasetEditModel(data::Dataset *dataset, QObject *parent = nullptr);
 
     // The field takes typed text; without a reader the text goes in as it was typed.
     void setEditable(const QString &field, Reader reader = {});
     bool isEditable(const QString &field) const { return m_readers.contains(field.toUpper()); }
-    void setDisplay(const QString &field, Display display) { m_displays.insert(field.toUpper(), display); }
     void setReadOnly(bool on) { m_readOnly = on; }
 
     // After a value was written into the dataset's row; and when a typed text was refused.
     std::function<void(int row, const QString &field)> onWritten;
     std::function<void(const QString &why)> onRefused;
 
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
@@ -40,7 +37,6 @@ private:
     QString fieldAt(int column) const;
 
     QHash<QString, Reader> m_readers;
-    QHash<QString, Display> m_displays;
     bool m_readOnly = false;
 };
 
