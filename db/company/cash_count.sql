@@ -38,8 +38,9 @@ CREATE TABLE ARQUEO_CAJA (
   CONSTRAINT FK_ARQUEO_CAJA_DESTINO FOREIGN KEY (ARQC_CAJADES) REFERENCES CAJAS (CAJA_ID)
 );
 
--- The Z close looks up the day's counts of its register.
+-- The Z close looks up the day's counts of its register; the search lists the counts of a range of days.
 CREATE INDEX IX_ARQUEO_CAJA_FECHA ON ARQUEO_CAJA (ARQC_CAJA, ARQC_FECHA);
+CREATE INDEX IX_ARQUEO_CAJA_DIA ON ARQUEO_CAJA (ARQC_FECHA);
 
 -- One line per denomination: pieces counted and their value. The lines go with their count: deleted
 -- with it, and moved with it when its id changes.

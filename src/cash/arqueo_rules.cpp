@@ -74,21 +74,20 @@ std::optional<Money> lea_monto(const QString &texto, QString *why)
 Sentencia consulta_arqueos(const BusquedaArqueos &b)
 {
     Sentencia s;
+    // The dates lead: they hold the list to a range the index of the counts' days reads.
     s.sql = QStringLiteral(
         "SELECT MAX(A.ARQC_ID) ARQC_ID, MAX(A.PREF_PRE) PREF_PRE, MAX(A.ARQC_NUMERO) ARQC_NUMERO, "
         "MAX(A.ARQC_FECHA) ARQC_FECHA, MAX(A.ARQC_CAJA) ARQC_CAJA, CAST(SUM(D.ARQD_TOTAL) AS NUMERIC(18,2)) "
         "ARQD_MONTO, MAX(A.ARQC_OBS) ARQC_OBS, MAX(A.ARQC_ANULADO) ARQC_ANULADO "
-        "FROM ARQUEO_CAJA A JOIN ARQUEO_CAJA_DET D ON D.ARQC_ID = A.ARQC_ID ");
-    if (b.sucursal != 0) {
-        s.sql += QStringLiteral("JOIN PREFIJOS P ON P.PREF_PRE = A.PREF_PRE AND P.TIDO_COD = 67 "
-                                "WHERE P.SUCU_ID = :sucursal AND ");
-        s.parametros.insert(QStringLiteral("sucursal"), b.sucursal);
-    } else {
-        s.sql += QStringLiteral("WHERE ");
-    }
-    s.sql += QStringLiteral("A.ARQC_FECHA >= :desde AND A.ARQC_FECHA <= :hasta");
+        "FROM ARQUEO_CAJA A JOIN ARQUEO_CAJA_DET D ON D.ARQC_ID = A.ARQC_ID "
+        "WHERE A.ARQC_FECHA >= :desde AND A.ARQC_FECHA <= :hasta");
     s.parametros.insert(QStringLiteral("desde"), b.desde);
     s.parametros.insert(QStringLiteral("hasta"), b.hasta);
+    if (b.sucursal != 0) {
+        s.sql += QStringLiteral(" AND A.PREF_PRE IN (SELECT PREF_PRE FROM PREFIJOS WHERE TIDO_COD = 67 AND "
+                                "SUCU_ID = :sucursal)");
+        s.parametros.insert(QStringLiteral("sucursal"), b.sucursal);
+    }
     if (!b.texto.isEmpty()) {
         QString columna;
         switch (b.por) {

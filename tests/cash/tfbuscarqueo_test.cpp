@@ -130,6 +130,19 @@ TEST_F(TfbuscarqueoTest, WhatTheListHolds)
     w->compone_query();
     EXPECT_EQ(listados(*w), QStringList{"000002"}) << "the branch's prefix alone";
     fdm->sucursal = 0;
+
+    // The grid's filter row narrows the rows read, column by column, and goes with its box.
+    w->EBuscar->clear();
+    w->compone_query();
+    ASSERT_EQ(w->DBGrid1->model()->rowCount(), 3);
+    w->show();
+    w->CkFiltros->setChecked(true);
+    EXPECT_TRUE(w->PFiltros->isVisible());
+    w->filtros[5]->setText(QStringLiteral("tarde")); // "Observación"
+    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 1);
+    w->CkFiltros->setChecked(false);
+    EXPECT_FALSE(w->PFiltros->isVisible());
+    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 3);
 }
 
 // F3: a count annulled with the reason typed, in one unit; an annulled one deleted for good by an
