@@ -196,4 +196,90 @@ TEST_F(TfbuscarqueoTest, AnnulAndDeleteWithTheirReason)
     }
 }
 
+// F3 without the right to annul closes the search; F5 with no reason typed annuls nothing.
+TEST_F(TfbuscarqueoTest, WhatF3AndF5Refuse)
+{
+    arqueo(30, "0000", "000030", "2026-06-15", "X");
+    cajero({});
+    auto w = buscar();
+    w->show();
+    elija(*w, QStringLiteral("000030"));
+    tecla(w->DBGrid1, Qt::Key_F3);
+    EXPECT_EQ(
+        ui::Messages::takeShownTexts(),
+        QStringList{QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema.")});
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->PRazon->isVisible());
+
+    cajero({133});
+    w = buscar();
+    w->show();
+    elija(*w, QStringLiteral("000030"));
+    tecla(w->DBGrid1, Qt::Key_F3);
+    ASSERT_TRUE(w->PRazon->isVisible());
+    w->ERazon->setText(QStringLiteral("   "));
+    tecla(w->ERazon, Qt::Key_F5);
+    EXPECT_EQ(ui::Messages::takeShownTexts(),
+              QStringList{QStringLiteral("Debera ingresar una razon por la cual esta anulando/eliminando el "
+                                         "documento. Intentelo de nuevo.")});
+    EXPECT_FALSE(w->PRazon->isVisible());
+    EXPECT_EQ(valor(QStringLiteral("SELECT ARQC_ANULADO FROM ARQUEO_CAJA WHERE ARQC_ID = 30")).toString(),
+              QStringLiteral("N"));
+    EXPECT_EQ(auditoria(30), QStringLiteral("I:-"));
+}
+
+// Enter on a row opens the count read-only with its totals and who registered it; Esc closes it without
+// printing, F2 prints it and closes; a count that is gone is told and no window stays.
+TEST_F(TfbuscarqueoTest, TheConsultationShowsPrintsAndCloses)
+{
+    arqueo(40, "0000", "000040", "2026-06-15", "TARDE", 3); // $150.000 counted
+    sql(QStringLiteral(
+        "UPDATE ARQUEO_CAJA SET ARQC_SALDO = 160000, ARQC_CONSPEND = 5000 WHERE ARQC_ID = 40"));
+    auto w = buscar();
+    w->show();
+    const auto consulte = [&](int key) -> Tfconsarqueo * {
+        elija(*w, QStringLiteral("000040"));
+        tecla(w->DBGrid1, key);
+        if (fprincipal->ventanas_documento() != 1)
+            return nullptr;
+        return qobject_cast<Tfconsarqueo *>(fprincipal->mdiArea()->subWindowList().constFirst()->widget());
+    };
+
+    Tfconsarqueo *c = consulte(Qt::Key_Return);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(fdmcja->id_arqueo, QStringLiteral("40"));
+    EXPECT_EQ(c->ENumero->text(), QStringLiteral("0000 000040"));
+    EXPECT_EQ(c->LNombreCaja->text(),
+              valor(QStringLiteral("SELECT CAJA_NOMBRE FROM CAJAS WHERE CAJA_ID = 1")).toString());
+    EXPECT_EQ(
+        QStringList({c->LContado->text(), c->LTotal->text(), c->LDifInicial->text(), c->LDifNeta->text()}),
+        QStringList({"150,000.00", "155,000.00", "10,000.00", "5,000.00"}));
+    const QString quien =
+        valor(QStringLiteral("SELECT AUDI_USUARIO FROM AUDITORIA WHERE TIDO_COD = 67 AND AUDI_IDDOC = 40"))
+            .toString()
+            .trimmed();
+    EXPECT_TRUE(c->LRegistro->text().startsWith(QStringLiteral("Registro: ")) &&
+                c->LRegistro->text().endsWith(QLatin1Char('-') + quien))
+        << c->LRegistro->text().toStdString();
+    tecla(c->DBGrid1, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fprincipal->ventanas_documento(), 0);
+    EXPECT_TRUE(impresos.empty());
+
+    c = consulte(Qt::Key_F4);
+    ASSERT_NE(c, nullptr);
+    imprimaAlGrabar();
+    tecla(c->DBGrid1, Qt::Key_F2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fprincipal->ventanas_documento(), 0);
+    ASSERT_EQ(impresos.size(), 1u);
+    EXPECT_TRUE(textoImpreso(impresos[0]).contains(QStringLiteral("000040")));
+
+    fdmcja->id_arqueo = QStringLiteral("999");
+    Tfconsarqueo ida;
+    EXPECT_FALSE(ida.abierta());
+    EXPECT_EQ(ui::Messages::takeShownTexts(),
+              QStringList{QStringLiteral("No se encontró el arqueo de caja.")});
+}
+
 } // namespace
