@@ -27,7 +27,7 @@ void prepare_lineas(ui::DataGrid *grid, ui::DatasetEditModel *modelo, data::Data
          {"ARQC_ID", "ARQD_ITEM", "DENO_ID", "ARQD_MONTO", "ARQD_ANULADO", "ARQD_TRANSMIT"})
         grid->setColumnHidden(lineas->fieldIndex(QLatin1String(oculta)), true);
     grid->setColumnWidth(0, 220);
-    grid->setFooterSum(lineas->fieldIndex(QStringLiteral("ARQD_TOTAL")), 2);
+    grid->setFooterSum(lineas->fieldIndex(QStringLiteral("ARQD_TOTAL")), 2, true);
 }
 
 QGridLayout *fila_totales(const std::array<QLabel *, 4> &valores)

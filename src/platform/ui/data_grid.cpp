@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "platform/types/clock.h"
+#include "platform/types/number_format.h"
 #include "platform/ui/dataset_model.h"
 
 namespace kelvaro::ui {
@@ -174,9 +175,13 @@ int DataGrid::searchTimeout()
     return timeoutMs();
 }
 
-void DataGrid::setFooterSum(int column, int decimals)
+void DataGrid::setFooterSum(int column, int decimals, bool grouped)
 {
     m_sumColumns.insert(column, decimals);
+    if (grouped)
+        m_groupedSums.insert(column);
+    else
+        m_groupedSums.remove(column);
     if (!m_footer) {
         m_footer = new GridFooter(this);
         connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
@@ -208,7 +213,8 @@ QString DataGrid::footerText(int column) const
     const auto it = m_sumColumns.constFind(column);
     if (it == m_sumColumns.cend())
         return QString();
-    return footerSum(column).toString(*it);
+    return m_groupedSums.contains(column) ? NumberFormat{}.number(footerSum(column), *it)
+                                          : footerSum(column).toString(*it);
 }
 
 void DataGrid::invalidateSums()
