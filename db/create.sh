@@ -42,7 +42,7 @@ remote=0
 [[ "$prefix" =~ ^[^/:]{2,}(/[0-9]+)?: ]] && remote=1
 
 # Subsystem order: tables and generators of every script first, then procedures and triggers.
-ORDER=(core articles parties pos printing einvoice cash returns receivables accounting sales_followup
+ORDER=(core articles parties pos printing einvoice cash cash_count returns receivables accounting sales_followup
        sales_documents customer_notes purchasing payables supplier_edocs inventory)
 
 isql() { isql-fb -q -b -ch UTF8 "$@"; }

@@ -24,6 +24,8 @@ public:
     QString id_reciprov;
     QString id_traslado;
     QString id_arqueo;
+    // The count the count's print window prints; it takes and clears it when it is created.
+    QString id_impr_arqueo;
 
     using TfdmArea::abre_interfaz;
 

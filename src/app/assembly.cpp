@@ -10,6 +10,7 @@
 #include "accounting/tfdmimport.h"
 #include "accounting/tfdminv.h"
 #include "articles/tfdmart.h"
+#include "cash/arqueo_command.h"
 #include "cash/cash_commands.h"
 #include "core/program.h"
 #include "core/subsystem_modules.h"
@@ -77,6 +78,7 @@ void registerCommands()
     till::registrar_comandos();
     returns::registrar_comandos();
     cash::registrar_comandos();
+    cash::registrar_comando_arqueo();
 }
 
 int pos(int argc, char **argv)

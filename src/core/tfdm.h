@@ -71,6 +71,9 @@ public:
     bool revisar_contabilizacion = false;
     int tipo_contabilizacion = 0;
     qint64 id_contabilizacion = 0;
+    // A register (CAJA_ID) handed to the next cash window; empty or "0" for none. The cash windows read it
+    // and leave it as it is.
+    QString id_caja;
 
     void DataModuleCreate();
     void ConGeneralAfterConnect();

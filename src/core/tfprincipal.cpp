@@ -906,6 +906,11 @@ void Tfprincipal::abrir_ventana(const Comando &c, bool con_clave)
         delete w.data();
         return;
     }
+    abrir_documento(w);
+}
+
+void Tfprincipal::abrir_documento(QWidget *w)
+{
     w->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = m_mdi->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);

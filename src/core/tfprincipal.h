@@ -174,6 +174,8 @@ public:
     bool autorizacion_cierre();
     // Ends the program (a cancelled login, a point that cannot keep selling).
     void terminar_programa();
+    // Shows a window as a document window of the frame, which deletes it when it is closed.
+    void abrir_documento(QWidget *w);
 
 protected:
     bool event(QEvent *e) override;

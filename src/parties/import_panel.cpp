@@ -7,17 +7,11 @@
 #include "platform/types/clock.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/named.h"
 
 namespace kelvaro::parties {
 
-namespace {
-template<typename W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-} // namespace
+using ui::named;
 
 ImportPanel::ImportPanel(const QString &title, bool withDate, QWidget *parent)
     : QFrame(parent)

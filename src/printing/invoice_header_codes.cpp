@@ -1,7 +1,6 @@
 // The header and totals codes of the sales invoice layouts.
 
 #include <QDate>
-#include <QLocale>
 #include <cmath>
 
 #include "platform/print/barcode.h"
@@ -10,6 +9,7 @@
 #include "printing/invoice_codes.h"
 #include "printing/layout.h"
 #include "printing/layout_printer.h"
+#include "printing/layout_text.h"
 #include "printing/print_data.h"
 
 namespace kelvaro::printing {
@@ -280,19 +280,6 @@ constexpr DiscountLevel DiscountLevels[] = {
 Money amount(const CodeContext &ctx, const char *column)
 {
     return Money::fromVariant(ctx.column(QLatin1String(column)));
-}
-
-// "dddd, mmmm d, yyyy" with the Spanish names of days and months.
-QString dateInWords(const QVariant &v)
-{
-    const QDate d = v.toDate();
-    if (!d.isValid())
-        return {};
-    static const QLocale es(QLocale::Spanish, QLocale::Colombia);
-    return QStringLiteral("%1, %2 %3, %4")
-        .arg(es.dayName(d.dayOfWeek(), QLocale::LongFormat), es.monthName(d.month(), QLocale::LongFormat))
-        .arg(d.day())
-        .arg(d.year());
 }
 
 // The item's own position plus k lines of the layout.

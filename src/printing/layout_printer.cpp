@@ -95,7 +95,7 @@ void LayoutPrinter::fije_fuente(const QString &name, const std::optional<int> &s
 
 void LayoutPrinter::imprime_encabezado(int pass)
 {
-    if (pass == 0 && anulada)
+    if (pass == 0 && anulada && (m_options.voidStamp == LayoutOptions::VoidStamp::Stretched || pagina == 1))
         dibuje_anulado();
     m_canvas->setPen(m_options.penWidth);
     const LayoutPage &p = m_layout.page;
@@ -144,6 +144,13 @@ void LayoutPrinter::dibuje_graficos(int pass, double offset)
 void LayoutPrinter::dibuje_anulado()
 {
     const QImage stamp(archivo_anulado);
+    if (!stamp.isNull() && m_options.voidStamp == LayoutOptions::VoidStamp::OwnSizeFirstPage) {
+        // The picture's own size: its pixels at the resolution it was saved with (96 dpi when it says none).
+        const double dpiX = stamp.dotsPerMeterX() > 0 ? stamp.dotsPerMeterX() * 0.0254 : 96.0;
+        const double dpiY = stamp.dotsPerMeterY() > 0 ? stamp.dotsPerMeterY() * 0.0254 : 96.0;
+        m_canvas->picture(1, 1, 1 + stamp.width() / dpiX, 1 + stamp.height() / dpiY, stamp);
+        return;
+    }
     // Down to the lowest printed item of the document prefix's own layout; another prefix's layout has
     // none there, and then the layout in use gives the depth, or else the whole page.
     int lowest = 0;
@@ -357,7 +364,7 @@ QString LayoutPrinter::texto_item(const LayoutItem &item, const QString &text) c
 {
     if (m_options.wordRules)
         return layoutText(text, item);
-    if (m_options.wholeTextWithoutLength && (!item.DAFO_LONG || *item.DAFO_LONG == 0))
+    if (m_options.wholeTextWithoutLength && (!item.DAFO_LONG || *item.DAFO_LONG <= 0))
         return text;
     return plainLayoutText(text, item);
 }

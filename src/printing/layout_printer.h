@@ -28,8 +28,8 @@ struct LayoutOptions
     // Texts follow the item's word rule and alignment; off: the plain cut of DAFO_LONG characters from
     // DAFO_INI, left-aligned (returns, stock documents).
     bool wordRules = true;
-    // With the plain cut, an item without a length prints its whole text (the day reports of a point);
-    // off: nothing, as with the word rules.
+    // With the plain cut, an item without a length prints its whole text (the day reports of a point, cash
+    // counts); off: nothing, as with the word rules.
     bool wholeTextWithoutLength = false;
     // Zero amounts print only with "IMPRIMIR CANTIDADES Y PRECIOS EN CERO" = "SI"; on: always.
     bool zerosAlways = false;
@@ -60,6 +60,10 @@ struct LayoutOptions
     double penWidth = 0.01;
     // Document type of the accounting lines and of the void stamp's lowest item; 0 = the layout's.
     int documentType = 0;
+    // The void stamp: stretched over the page down to the lowest item, on every page; or in its own size
+    // at one inch from the top-left corner, on the first page only.
+    enum class VoidStamp { Stretched, OwnSizeFirstPage };
+    VoidStamp voidStamp = VoidStamp::Stretched;
 };
 
 // The layout printer: draws one document from its layout on a page canvas, pass by pass, continuing on

@@ -1,5 +1,6 @@
 #include "printing/layout_text.h"
 
+#include <QDate>
 #include <QLocale>
 #include <cmath>
 
@@ -120,6 +121,18 @@ std::optional<Money> layoutAmount(const QVariant &value, bool *ok)
             *ok = false;
     }
     return m;
+}
+
+QString dateInWords(const QVariant &value)
+{
+    const QDate d = value.toDate();
+    if (!d.isValid())
+        return {};
+    static const QLocale es(QLocale::Spanish, QLocale::Colombia);
+    return QStringLiteral("%1, %2 %3, %4")
+        .arg(es.dayName(d.dayOfWeek(), QLocale::LongFormat), es.monthName(d.month(), QLocale::LongFormat))
+        .arg(d.day())
+        .arg(d.year());
 }
 
 } // namespace kelvaro::printing

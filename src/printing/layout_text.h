@@ -19,6 +19,9 @@ QString plainLayoutText(const QString &text, const LayoutItem &item);
 // Decimals of a number from its format text: the integer it holds, else 2.
 int layoutDecimals(const QString &format);
 
+// A date as "dddd, mmmm d, yyyy" with the Spanish names of days and months; empty for no date.
+QString dateInWords(const QVariant &value);
+
 // A value text of a numeric column as an amount: nullopt for an empty value (nothing to print);
 // `ok` false when the text is not a number.
 std::optional<Money> layoutAmount(const QVariant &value, bool *ok);

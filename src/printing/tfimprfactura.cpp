@@ -29,6 +29,7 @@
 #include "platform/ui/key_buttons.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/named.h"
 #include "printing/invoice_codes.h"
 #include "printing/invoice_layout_choice.h"
 #include "printing/invoice_print_data.h"
@@ -38,15 +39,9 @@
 #include "printing/layout_report.h"
 
 using namespace kelvaro;
+using kelvaro::ui::named;
 
 namespace {
-
-template<typename W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QString sinCeros(const QString &numero)
 {

@@ -76,6 +76,8 @@ TEST_F(Grid, SortsAmountsAsNumbersAndFiltersLocally)
     grid.clearFilters();
     EXPECT_EQ(grid.model()->rowCount(), 4);
     EXPECT_TRUE(grid.footerText(1).isEmpty());
+    grid.setFooterSum(2, 2, true); // as cells with grouped thousands show theirs
+    EXPECT_EQ(grid.footerText(2), QStringLiteral("14,584.75"));
 }
 
 TEST_F(Grid, RowColoursAndSeveralRowsSelected)

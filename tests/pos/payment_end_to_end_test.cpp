@@ -1,9 +1,7 @@
 #include <QSerialPort>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include "payment_fixture.h"
-#include "platform/devices/serial_line.h"
 #include "platform/print/print_output.h"
 #include "platform/ui/messages.h"
 #include "printing/invoice_print.h"
@@ -28,12 +26,7 @@ TEST_F(CashSaleEndToEnd, RingUpPayCashInvoiceDrawerAndPrint)
     ASSERT_TRUE(par.ready());
     QSerialPort cajon(par.other());
     ASSERT_TRUE(cajon.open(QIODevice::ReadWrite)) << cajon.errorString().toStdString();
-    {
-        QSettings s(db->folder() + QStringLiteral("/cnfptocaj.ini"), QSettings::IniFormat);
-        devices::SerialLine line;
-        line.port = par.end();
-        devices::writeSerialLine(s, line);
-    }
+    test::writeSerialSettings(db->folder() + QStringLiteral("/cnfptocaj.ini"), par.end());
     fprincipal->puerto_cajon = QStringLiteral("COM3");
     print::overrideInstalledPrinters(QStringList{QStringLiteral("Caja")}, QStringLiteral("Caja"));
     int trabajos = 0;

@@ -1,12 +1,10 @@
 #include <QFile>
 #include <QSerialPort>
-#include <QSettings>
 #include <QTimer>
 
 #include "core/status_line.h"
 #include "platform/devices/cash_drawer.h"
 #include "platform/devices/scale.h"
-#include "platform/devices/serial_line.h"
 #include "pos/till_devices.h"
 #include "pos_fixture.h"
 #include "support/virtual_devices.h"
@@ -21,10 +19,7 @@ protected:
     // The set-up's file for a device: the given port, the rest as the set-up starts.
     void ini(const char *archivo, const QString &port)
     {
-        QSettings s(db->folder() + QLatin1Char('/') + QLatin1String(archivo), QSettings::IniFormat);
-        devices::SerialLine line;
-        line.port = port;
-        devices::writeSerialLine(s, line);
+        test::writeSerialSettings(db->folder() + QLatin1Char('/') + QLatin1String(archivo), port);
     }
 
     void impresoras(const QByteArray &contenido)

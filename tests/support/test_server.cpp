@@ -94,4 +94,12 @@ std::unique_ptr<data::Connection> ServerCopy::companyAsCashier(const QString &na
     return TestServer::open(company(), m_server.cashier, m_server.cashierPassword, {}, name);
 }
 
+void ServerCopy::programAsCashier(data::Connection &c) const
+{
+    c.setDatabase(company());
+    c.setUserName(m_server.cashier);
+    c.setPassword(m_server.cashierPassword);
+    c.setRoleName(QStringLiteral("KELVARO_ADMIN"));
+}
+
 } // namespace kelvaro::test

@@ -53,6 +53,9 @@ public:
     // As the server's SYSDBA (what a test sets up and checks), and as the cashier without the role.
     std::unique_ptr<data::Connection> companyAsSysdba(const QString &name = QStringLiteral("sysdba")) const;
     std::unique_ptr<data::Connection> companyAsCashier(const QString &name = QStringLiteral("Kelvaro")) const;
+    // Points the program's company connection at this copy as the login leaves it for the cashier: his user
+    // and password, asking for the administrators' role (which the server does not grant him). Not opened.
+    void programAsCashier(data::Connection &c) const;
 
 private:
     const TestServer &m_server;

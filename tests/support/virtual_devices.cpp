@@ -6,9 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
+#include <QSettings>
 #include <QThread>
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+
+#include "platform/devices/serial_line.h"
 
 namespace kelvaro::test {
 
@@ -165,6 +168,14 @@ QString PrivateCups::title() const
 {
     QFile f(path(QStringLiteral("salida.prn.titulo")));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void writeSerialSettings(const QString &iniFile, const QString &port)
+{
+    QSettings s(iniFile, QSettings::IniFormat);
+    devices::SerialLine line;
+    line.port = port;
+    devices::writeSerialLine(s, line);
 }
 
 } // namespace kelvaro::test

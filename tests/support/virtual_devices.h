@@ -16,6 +16,10 @@ void spin(int ms, const std::function<bool()> &until = {});
 // What the device end received, running the event loop until `bytes` arrived or the time is up.
 QByteArray receive(QSerialPort &device, qsizetype bytes, int timeoutMs = 3000);
 
+// Writes the serial set-up's file of a device (cnfptocaj.ini, cnfptobal.ini): the given port, the rest of
+// the line as the set-up starts it.
+void writeSerialSettings(const QString &iniFile, const QString &port);
+
 // Two pseudo-terminals joined by socat: what is written to one end is read at the other, as on a null-
 // modem cable. The program under test opens end(); the test plays the device on other(). A missing socat
 // fails the test that needs it.

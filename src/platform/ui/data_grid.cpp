@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "platform/types/clock.h"
+#include "platform/types/number_format.h"
 #include "platform/ui/dataset_model.h"
 
 namespace kelvaro::ui {
@@ -174,9 +175,13 @@ int DataGrid::searchTimeout()
     return timeoutMs();
 }
 
-void DataGrid::setFooterSum(int column, int decimals)
+void DataGrid::setFooterSum(int column, int decimals, bool grouped)
 {
     m_sumColumns.insert(column, decimals);
+    if (grouped)
+        m_groupedSums.insert(column);
+    else
+        m_groupedSums.remove(column);
     if (!m_footer) {
         m_footer = new GridFooter(this);
         connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
@@ -208,7 +213,8 @@ QString DataGrid::footerText(int column) const
     const auto it = m_sumColumns.constFind(column);
     if (it == m_sumColumns.cend())
         return QString();
-    return footerSum(column).toString(*it);
+    return m_groupedSums.contains(column) ? NumberFormat{}.number(footerSum(column), *it)
+                                          : footerSum(column).toString(*it);
 }
 
 void DataGrid::invalidateSums()
@@ -240,7 +246,11 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     const QString text = event->text();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (plain && !text.isEmpty() && text.at(0).isPrint()) {
+    // In a cell the user may type into, a key starts typing there instead of searching.
+    const QModelIndex actual = currentIndex();
+    const bool escribe = actual.isValid() && (actual.flags() & Qt::ItemIsEditable) &&
+                         (editTriggers() & QAbstractItemView::AnyKeyPressed);
+    if (plain && !escribe && !text.isEmpty() && text.at(0).isPrint()) {
         incrementalSearch(text);
         event->accept();
         return;
@@ -274,6 +284,16 @@ bool DataGrid::incrementalSearch(const QString &typed)
     }
     // Nothing starts so: the key is dropped and the search text stays as it was.
     return false;
+}
+
+void DataGrid::commitEdit()
+{
+    if (state() != EditingState || !selectionModel())
+        return;
+    // A change of the current cell commits the editor of the one left.
+    const QModelIndex actual = currentIndex();
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    selectionModel()->setCurrentIndex(actual, QItemSelectionModel::NoUpdate);
 }
 
 } // namespace kelvaro::ui

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <functional>
@@ -70,12 +71,17 @@ public:
     void setFilter(int column, const QString &text) { m_proxy->setColumnFilter(column, text); }
     void clearFilters() { m_proxy->clearFilters(); }
 
-    // A sum of the column's values over the rows shown, under the column, with the decimals given.
-    void setFooterSum(int column, int decimals = 2);
+    // A sum of the column's values over the rows shown, under the column, with the decimals given and,
+    // when `grouped`, the thousands separated as the column's cells show them.
+    void setFooterSum(int column, int decimals = 2, bool grouped = false);
     bool hasFooter() const { return !m_sumColumns.isEmpty(); }
     // The footer's text under a column (empty where there is no sum).
     QString footerText(int column) const;
     Money footerSum(int column) const;
+
+    // A cell is being typed into; what is typed goes to the model now, as leaving the cell would do.
+    bool editing() const { return state() == EditingState; }
+    void commitEdit();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -89,6 +95,7 @@ private:
     GridProxy *m_proxy;
     GridFooter *m_footer = nullptr;
     QHash<int, int> m_sumColumns; // column -> decimals
+    QSet<int> m_groupedSums;
     mutable QHash<int, Money> m_sums;
     mutable bool m_sumsValid = false;
     QString m_typed;
