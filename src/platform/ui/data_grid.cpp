@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "platform/types/clock.h"
+#include "platform/types/number_format.h"
 #include "platform/ui/dataset_model.h"
 
 namespace kelvaro::ui {
@@ -43,6 +44,12 @@ void GridProxy::setColumnFilter(int column, const QString &text)
     invalidateRowsFilter();
 }
 
+void GridProxy::setRowFilter(std::function<bool(int)> accept)
+{
+    m_rowFilter = std::move(accept);
+    invalidateRowsFilter();
+}
+
 void GridProxy::clearFilters()
 {
     m_filters.clear();
@@ -61,6 +68,8 @@ QVariant GridProxy::data(const QModelIndex &index, int role) const
 
 bool GridProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
+    if (m_rowFilter && !m_rowFilter(sourceRow))
+        return false;
     for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it) {
         const QString text =
             sourceModel()->index(sourceRow, it.key(), sourceParent).data(Qt::DisplayRole).toString();
@@ -174,9 +183,13 @@ int DataGrid::searchTimeout()
     return timeoutMs();
 }
 
-void DataGrid::setFooterSum(int column, int decimals)
+void DataGrid::setFooterSum(int column, int decimals, bool groups)
 {
     m_sumColumns.insert(column, decimals);
+    if (groups)
+        m_groupedSums.insert(column);
+    else
+        m_groupedSums.remove(column);
     if (!m_footer) {
         m_footer = new GridFooter(this);
         connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
@@ -208,6 +221,8 @@ QString DataGrid::footerText(int column) const
     const auto it = m_sumColumns.constFind(column);
     if (it == m_sumColumns.cend())
         return QString();
+    if (m_groupedSums.contains(column))
+        return NumberFormat().number(footerSum(column), *it);
     return footerSum(column).toString(*it);
 }
 
@@ -240,7 +255,10 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     const QString text = event->text();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (plain && !text.isEmpty() && text.at(0).isPrint()) {
+    // In a grid the user types into, a key starts editing the cell instead of searching.
+    const bool typing = (editTriggers() & QAbstractItemView::AnyKeyPressed) && currentIndex().isValid() &&
+                        (currentIndex().flags() & Qt::ItemIsEditable);
+    if (plain && !typing && !text.isEmpty() && text.at(0).isPrint()) {
         incrementalSearch(text);
         event->accept();
         return;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <functional>
@@ -23,6 +24,9 @@ public:
     // removes the column's filter.
     void setColumnFilter(int column, const QString &text);
     void clearFilters();
+    // Keeps only the rows this accepts (by the source model's row), whatever the column filters say.
+    void setRowFilter(std::function<bool(int sourceRow)> accept);
+    void refilter() { invalidateRowsFilter(); }
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
@@ -33,6 +37,7 @@ protected:
 private:
     RowColor m_rowColor;
     QHash<int, QString> m_filters;
+    std::function<bool(int)> m_rowFilter;
 };
 
 class GridFooter;
@@ -70,8 +75,9 @@ public:
     void setFilter(int column, const QString &text) { m_proxy->setColumnFilter(column, text); }
     void clearFilters() { m_proxy->clearFilters(); }
 
-    // A sum of the column's values over the rows shown, under the column, with the decimals given.
-    void setFooterSum(int column, int decimals = 2);
+    // A sum of the column's values over the rows shown, under the column, with the decimals given (and
+    // the group separators when asked: "#,###.00").
+    void setFooterSum(int column, int decimals = 2, bool groups = false);
     bool hasFooter() const { return !m_sumColumns.isEmpty(); }
     // The footer's text under a column (empty where there is no sum).
     QString footerText(int column) const;
@@ -89,6 +95,7 @@ private:
     GridProxy *m_proxy;
     GridFooter *m_footer = nullptr;
     QHash<int, int> m_sumColumns; // column -> decimals
+    QSet<int> m_groupedSums;
     mutable QHash<int, Money> m_sums;
     mutable bool m_sumsValid = false;
     QString m_typed;
