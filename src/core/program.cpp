@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <exception>
 
+#include "accounting/accounting_commands.h"
 #include "accounting/tfdmbnc.h"
 #include "accounting/tfdmcar.h"
 #include "accounting/tfdmcja.h"
@@ -91,6 +92,7 @@ int pos(int argc, char **argv)
     KelvaroApplication app(argc, argv);
     // Each subsystem puts its commands on the main window's bar before the window is built.
     till::registrar_comandos();
+    accounting::registrar_comandos();
     createModules(&app);
     installPrintWindows();
     // HTTPS peers are checked against the application folder's CA bundle when there is one.

@@ -52,6 +52,10 @@ public:
     QString modulo;
     // The article picked in the last article search; a code that matches nothing clears it.
     QString articulo_sel;
+    // One-shot flags a caller sets right before it creates a list: the list opens to choose (a picker),
+    // or only to browse. The list copies and clears them.
+    bool modo_seleccion = false;
+    bool solo_consulta = false;
     QString color_ventana;
     int registros_paquete = 0;
     bool error_ocurrido = false;

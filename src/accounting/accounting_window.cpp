@@ -1,0 +1,155 @@
+#include "accounting/accounting_window.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <cmath>
+
+#include "core/tfprincipal.h"
+#include "platform/data/dataset.h"
+#include "platform/data/transaction.h"
+#include "platform/ui/modal.h"
+
+VentanaContable::VentanaContable(QWidget *parent)
+    : QDialog(parent)
+{
+    // A document window keeps its frame's title bar; as a dialog it gets one of its own.
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+void VentanaContable::abrir(VentanaContable *w)
+{
+    if (!w)
+        return;
+    if (!w->abierta()) {
+        w->deleteLater();
+        return;
+    }
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (fprincipal && fprincipal->mdiArea()) {
+        QMdiSubWindow *sub = fprincipal->mdiArea()->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        fprincipal->mdiArea()->setActiveSubWindow(sub);
+        fprincipal->actualice_menu_ventana();
+        return;
+    }
+    w->show();
+}
+
+int VentanaContable::elegir()
+{
+    m_modal = true;
+    const int r = kelvaro::ui::Modal::exec(this);
+    m_modal = false;
+    return r;
+}
+
+void VentanaContable::cerrar(int resultado)
+{
+    setResult(resultado);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        sub->close();
+        return;
+    }
+    if (m_modal) {
+        if (FormCloseQuery()) {
+            FormClose();
+            QDialog::done(resultado);
+        }
+        return;
+    }
+    close();
+}
+
+bool VentanaContable::grabe(kelvaro::data::Dataset *maestro, kelvaro::data::Dataset *detalle)
+{
+    using kelvaro::data::Dataset;
+    const auto modo = Dataset::ApplyMode::StopAtFirstError;
+    return kelvaro::data::runUnit(*maestro->connection(), [&](kelvaro::data::Transaction &tx) {
+        if (detalle && detalle->applyUpdates(tx, modo, Dataset::Changes::Deletions) != 0)
+            return false;
+        if (maestro->applyUpdates(tx, modo) != 0)
+            return false;
+        return !detalle || detalle->applyUpdates(tx, modo, Dataset::Changes::Others) == 0;
+    });
+}
+
+void VentanaContable::en_cascada(int margen)
+{
+    if (!fprincipal || !fprincipal->mdiArea())
+        return;
+    const QSize area = fprincipal->mdiArea()->size();
+    const int n = fprincipal->ventanas_documento();
+    m_geometria = QRect(6 * n, 8 * n, area.width() - 6 * n - margen, area.height() - 8 * n - 140);
+    resize(m_geometria.size());
+}
+
+void VentanaContable::centrada(int margen_izquierdo, int margen_superior)
+{
+    if (!fprincipal || !fprincipal->mdiArea())
+        return;
+    const QSize area = fprincipal->mdiArea()->size();
+    m_geometria =
+        QRect(int(std::ceil((area.width() - width() - margen_izquierdo) / 2.0)),
+              int(std::ceil((area.height() - height() - margen_superior) / 2.0)), width(), height());
+}
+
+void VentanaContable::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_ubicada)
+        return;
+    m_ubicada = true;
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub) {
+        // As a dialog of its own the window system activates it.
+        return;
+    }
+    if (m_geometria.isValid()) {
+        // The frame's window border is around the window: its outer size is what the rules place.
+        sub->move(m_geometria.topLeft());
+        sub->resize(m_geometria.size() + (sub->size() - size()));
+    }
+    connect(sub, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
+                if (!(antes & Qt::WindowActive) && (ahora & Qt::WindowActive))
+                    FormActivate();
+            });
+    QMetaObject::invokeMethod(this, &VentanaContable::FormActivate, Qt::QueuedConnection);
+}
+
+bool VentanaContable::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow *>(parentWidget()))
+        FormActivate();
+    return QDialog::event(e);
+}
+
+void VentanaContable::closeEvent(QCloseEvent *e)
+{
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    e->accept();
+    // A dialog closed by its frame's button ends like any other way out.
+    if (m_modal)
+        QDialog::done(result());
+}
+
+void VentanaContable::keyPressEvent(QKeyEvent *e)
+{
+    // Enter moves to the next field (never a default button); Esc is the window's own.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        focusNextChild();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        tecla_escape();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
