@@ -36,15 +36,6 @@ namespace {
 
 const char *const marcas[] = {"CUEN_TERCERO", "CUEN_CENTRO", "CUEN_RETENCION"};
 
-QPushButton *boton(const QString &texto, const char *nombre)
-{
-    auto *b = new QPushButton(texto);
-    b->setObjectName(QLatin1String(nombre));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 QString sn(bool b)
 {
     return b ? QStringLiteral("S") : QStringLiteral("N");
@@ -74,12 +65,12 @@ FichaCuenta::FichaCuenta(Plan plan, bool nueva, QWidget *parent)
     , EEquivalencia(new QLineEdit)
     , LEquivalencia(new QLabel)
     , EModificado(new QLineEdit)
-    , BGrabar(boton(QStringLiteral("F2:Grabar"), "BGrabar"))
-    , BPuc(boton(QStringLiteral("P.U.C."), "BPuc"))
-    , BAnterior(boton(QStringLiteral("F4:Anterior"), "BAnterior"))
-    , BSiguiente(boton(QStringLiteral("F5:Siguiente"), "BSiguiente"))
-    , BInventario(boton(QStringLiteral("Inventario"), "BInventario"))
-    , BSalir(boton(nueva ? QStringLiteral("Esc:Cancelar") : QStringLiteral("Esc:Salir"), "BSalir"))
+    , BGrabar(boton_de_panel(QStringLiteral("F2:Grabar"), "BGrabar"))
+    , BPuc(boton_de_panel(QStringLiteral("P.U.C."), "BPuc"))
+    , BAnterior(boton_de_panel(QStringLiteral("F4:Anterior"), "BAnterior"))
+    , BSiguiente(boton_de_panel(QStringLiteral("F5:Siguiente"), "BSiguiente"))
+    , BInventario(boton_de_panel(QStringLiteral("Inventario"), "BInventario"))
+    , BSalir(boton_de_panel(nueva ? QStringLiteral("Esc:Cancelar") : QStringLiteral("Esc:Salir"), "BSalir"))
     , m_plan(plan)
     , m_nueva(nueva)
 {

@@ -34,19 +34,6 @@ using kelvaro::ui::Messages;
 using kelvaro::ui::RecordModel;
 namespace accounting = kelvaro::accounting;
 
-namespace {
-
-QPushButton *boton(const QString &texto, const char *nombre)
-{
-    auto *b = new QPushButton(texto);
-    b->setObjectName(QLatin1String(nombre));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-} // namespace
-
 ListaCuentas::ListaCuentas(Plan plan, QWidget *parent)
     : VentanaContable(parent)
     , CCuentas(new kelvaro::data::Dataset(fdm->Kelvaro, this))
@@ -64,14 +51,14 @@ ListaCuentas::ListaCuentas(Plan plan, QWidget *parent)
     , CBInactivas(new QCheckBox(QStringLiteral("Mostrar inactivas")))
     , DBGrid1(new kelvaro::ui::DataGrid)
     , Filtros(new kelvaro::ui::GridFilterBar(DBGrid1))
-    , BSeleccionar(boton(QStringLiteral("Seleccionar"), "BSeleccionar"))
-    , BEliminar(boton(QStringLiteral("F3:Eliminar"), "BEliminar"))
-    , BModificar(boton(QStringLiteral("F4:Modificar"), "BModificar"))
-    , BNueva(boton(QStringLiteral("F5: Nueva"), "BNueva"))
-    , BSaldos(boton(QStringLiteral("F7:Saldos"), "BSaldos"))
-    , BMovimientos(boton(QStringLiteral("F8:Movto."), "BMovimientos"))
-    , BNorma(boton(QStringLiteral("F11:Norma"), "BNorma"))
-    , BSalir(boton(QStringLiteral("Esc:Salir"), "BSalir"))
+    , BSeleccionar(boton_de_panel(QStringLiteral("Seleccionar"), "BSeleccionar"))
+    , BEliminar(boton_de_panel(QStringLiteral("F3:Eliminar"), "BEliminar"))
+    , BModificar(boton_de_panel(QStringLiteral("F4:Modificar"), "BModificar"))
+    , BNueva(boton_de_panel(QStringLiteral("F5: Nueva"), "BNueva"))
+    , BSaldos(boton_de_panel(QStringLiteral("F7:Saldos"), "BSaldos"))
+    , BMovimientos(boton_de_panel(QStringLiteral("F8:Movto."), "BMovimientos"))
+    , BNorma(boton_de_panel(QStringLiteral("F11:Norma"), "BNorma"))
+    , BSalir(boton_de_panel(QStringLiteral("Esc:Salir"), "BSalir"))
     , m_plan(plan)
 {
     const bool niif = plan == Plan::Niif;
@@ -121,7 +108,9 @@ ListaCuentas::ListaCuentas(Plan plan, QWidget *parent)
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setStretchLastSection(false);
-    DBGrid1->setColumnWidth(1, 320);
+    static const int anchos[] = {90, 330, 42, 42, 42, 42, 42};
+    for (int c = 0; c < m_modelo->columnCount(); ++c)
+        DBGrid1->setColumnWidth(c, anchos[c]);
     DBGrid1->installEventFilter(this);
     kelvaro::ui::GridPopupMenu::Settings menu;
     menu.exportName = niif ? QStringLiteral("Cuentasniif") : QStringLiteral("Cuentas");
@@ -197,6 +186,9 @@ void ListaCuentas::FormCreate()
 
 void ListaCuentas::cargue(const QString &condicion, const QVariantMap &params, const QString &orden)
 {
+    m_condicion = condicion;
+    m_parametros = params;
+    m_orden = orden;
     const QString anterior = cuenta_actual();
     CCuentas->close();
     CCuentas->setCommandText(QStringLiteral("select * from %1%2 order by %3")
@@ -262,8 +254,9 @@ void ListaCuentas::FormActivate()
         fdmcnt->cuenta_sel.clear();
         fdmcnt->cuenta_consulta.clear();
     }
+    // What another window changed shows, in the list as the user left it.
     if (CCuentas->isOpen())
-        busque();
+        cargue(m_condicion, m_parametros, m_orden);
     DBGrid1->setFocus();
 }
 
@@ -329,28 +322,27 @@ void ListaCuentas::Nueva()
         VentanaContable::abrir(new Tfnvacuenta);
 }
 
-void ListaCuentas::Saldos()
+void ListaCuentas::consulte(const std::function<void()> &abrir)
 {
+    // The NIIF ledgers take an account that can be posted to.
     const QString cuenta = cuenta_actual();
     if (m_plan != Plan::Niif || cuenta.isEmpty() || !fdmcnt->valide_cuenta_niif(cuenta)) {
         QApplication::beep();
         return;
     }
     fdmcnt->cuenta_consulta = cuenta;
-    if (fdmcnt->abrir_saldos_tercero_niif)
-        fdmcnt->abrir_saldos_tercero_niif();
+    if (abrir)
+        abrir();
+}
+
+void ListaCuentas::Saldos()
+{
+    consulte(fdmcnt->abrir_saldos_tercero_niif);
 }
 
 void ListaCuentas::Movimientos()
 {
-    const QString cuenta = cuenta_actual();
-    if (m_plan != Plan::Niif || cuenta.isEmpty() || !fdmcnt->valide_cuenta_niif(cuenta)) {
-        QApplication::beep();
-        return;
-    }
-    fdmcnt->cuenta_consulta = cuenta;
-    if (fdmcnt->abrir_auxiliar_niif)
-        fdmcnt->abrir_auxiliar_niif();
+    consulte(fdmcnt->abrir_auxiliar_niif);
 }
 
 void ListaCuentas::Norma()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariantMap>
+#include <functional>
 #include <optional>
 
 #include "accounting/accounting_window.h"
@@ -80,10 +82,14 @@ private:
     void FormCreate();
     void cargue(const QString &condicion, const QVariantMap &params, const QString &orden);
     void enter();
+    void consulte(const std::function<void()> &abrir);
 
     kelvaro::accounting::Plan m_plan;
     bool m_seleccion = false;
     bool m_solo_consulta = false;
+    QString m_condicion;
+    QVariantMap m_parametros;
+    QString m_orden;
     kelvaro::ui::RecordModel *m_modelo = nullptr;
     kelvaro::ui::GridPopupMenu *m_menu = nullptr;
 };

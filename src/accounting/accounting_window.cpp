@@ -1,15 +1,22 @@
 #include "accounting/accounting_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <cmath>
 
 #include "core/tfprincipal.h"
 #include "platform/data/dataset.h"
 #include "platform/data/transaction.h"
+#include "platform/ui/data_grid.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/record_navigator.h"
 
 VentanaContable::VentanaContable(QWidget *parent)
     : QDialog(parent)
@@ -24,6 +31,14 @@ void VentanaContable::abrir(VentanaContable *w)
         return;
     if (!w->abierta()) {
         w->deleteLater();
+        return;
+    }
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        // Under a modal window (the posting review) a document window could not be reached: it shows
+        // as a dialog over it, as the new account the review asked to create.
+        w->setParent(modal, Qt::Dialog);
+        w->elegir();
+        delete w;
         return;
     }
     w->setAttribute(Qt::WA_DeleteOnClose);
@@ -152,4 +167,30 @@ void VentanaContable::keyPressEvent(QKeyEvent *e)
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+QPushButton *boton_de_panel(const QString &texto, const char *nombre)
+{
+    auto *b = new QPushButton(texto);
+    b->setObjectName(QLatin1String(nombre));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QWidget *grilla_con_navegador(const QString &titulo, kelvaro::ui::DataGrid *grid,
+                              kelvaro::ui::RecordGrid *filas)
+{
+    using kelvaro::ui::RecordNavigator;
+    auto *w = new QWidget;
+    auto *v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(new QLabel(titulo));
+    v->addWidget(grid, 1);
+    v->addWidget(new RecordNavigator(filas, RecordNavigator::moves() | RecordNavigator::Button::Insert |
+                                                RecordNavigator::Button::Delete));
+    grid->verticalHeader()->hide();
+    grid->setColumnWidth(0, 60);
+    grid->setColumnWidth(1, 170);
+    return w;
 }

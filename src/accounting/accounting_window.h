@@ -3,9 +3,15 @@
 #include <QDialog>
 #include <QRect>
 
+class QPushButton;
+
 namespace kelvaro::data {
 class Dataset;
 }
+namespace kelvaro::ui {
+class DataGrid;
+class RecordGrid;
+} // namespace kelvaro::ui
 
 // What the accounting lists, catalogues and account windows share. Each runs either inside the main
 // window's frame, as a document window that frees itself when closed, or as a modal dialog for a caller
@@ -63,3 +69,10 @@ private:
     bool m_ubicada = false;
     QRect m_geometria;
 };
+
+// A button of a window's button panel: its caption names its key, and neither Enter nor the focus goes to
+// it (the keys are the window's).
+QPushButton *boton_de_panel(const QString &texto, const char *nombre);
+// An editable grid under its title with the navigator that moves, inserts and deletes its rows.
+QWidget *grilla_con_navegador(const QString &titulo, kelvaro::ui::DataGrid *grid,
+                              kelvaro::ui::RecordGrid *filas);

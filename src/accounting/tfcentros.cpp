@@ -24,41 +24,15 @@ using kelvaro::ui::RecordGrid;
 using kelvaro::ui::RecordModel;
 using kelvaro::ui::RecordNavigator;
 
-namespace {
-
-QPushButton *boton(const QString &texto, const char *nombre)
-{
-    auto *b = new QPushButton(texto);
-    b->setObjectName(QLatin1String(nombre));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QWidget *con_navegador(const QString &titulo, kelvaro::ui::DataGrid *grid, RecordGrid *filas)
-{
-    auto *w = new QWidget;
-    auto *v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(new QLabel(titulo));
-    v->addWidget(grid, 1);
-    v->addWidget(new RecordNavigator(filas, RecordNavigator::moves() | RecordNavigator::Button::Insert |
-                                                RecordNavigator::Button::Delete));
-    grid->verticalHeader()->hide();
-    return w;
-}
-
-} // namespace
-
 Tfcentros::Tfcentros(QWidget *parent)
     : VentanaContable(parent)
     , TProyectos(new kelvaro::data::Dataset(fdm->Kelvaro, this))
     , TCentros(new kelvaro::data::Dataset(fdm->Kelvaro, this))
     , DBGrid1(new kelvaro::ui::DataGrid)
     , DBGrid2(new kelvaro::ui::DataGrid)
-    , BModificar(boton(QStringLiteral("F2:Modificar"), "BModificar"))
-    , BSelecciona(boton(QStringLiteral("Selecciona"), "BSelecciona"))
-    , BSalir(boton(QStringLiteral("Esc:Salir"), "BSalir"))
+    , BModificar(boton_de_panel(QStringLiteral("F2:Modificar"), "BModificar"))
+    , BSelecciona(boton_de_panel(QStringLiteral("Selecciona"), "BSelecciona"))
+    , BSalir(boton_de_panel(QStringLiteral("Esc:Salir"), "BSalir"))
     , LModificacion(new QLabel(QStringLiteral("Ult.modificación:")))
 {
     setObjectName(QStringLiteral("fcentros"));
@@ -120,8 +94,8 @@ Tfcentros::Tfcentros(QWidget *parent)
     connect(TProyectos, &kelvaro::data::Dataset::rowsChanged, this, [this] { m_centros->refilter(); });
 
     auto *separador = new QSplitter(Qt::Vertical);
-    separador->addWidget(con_navegador(QStringLiteral("Proyectos"), DBGrid1, m_proyectos));
-    separador->addWidget(con_navegador(QStringLiteral("Centros de costo"), DBGrid2, m_centros));
+    separador->addWidget(grilla_con_navegador(QStringLiteral("Proyectos"), DBGrid1, m_proyectos));
+    separador->addWidget(grilla_con_navegador(QStringLiteral("Centros de costo"), DBGrid2, m_centros));
     auto *botones = new QWidget;
     botones->setObjectName(QStringLiteral("Panel1"));
     auto *fila = new QHBoxLayout(botones);

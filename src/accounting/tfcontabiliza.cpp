@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "accounting/tfcentros.h"
 #include "accounting/tfcuentas.h"
@@ -25,6 +26,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/lookup.h"
 #include "platform/data/transaction.h"
+#include "platform/types/clock.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/record_grid.h"
@@ -87,6 +89,9 @@ QLineEdit *caja(const char *nombre, bool soloLectura, int largo = 0)
     auto *e = new QLineEdit;
     e->setObjectName(QLatin1String(nombre));
     e->setReadOnly(soloLectura);
+    // What cannot be typed into is no stop on the way through the window.
+    if (soloLectura)
+        e->setFocusPolicy(Qt::NoFocus);
     if (largo > 0)
         e->setMaxLength(largo);
     return e;
@@ -198,6 +203,10 @@ Tfcontabiliza::Tfcontabiliza(QWidget *parent)
         grid->verticalHeader()->hide();
         grid->setFooterSum(colDebitos, 2, true);
         grid->setFooterSum(colCreditos, 2, true);
+        // Every column fits the window's width, the amounts with their sums in view.
+        static const int anchos[] = {72, 84, 36, 42, 104, 56, 58, 70, 40, 72, 72};
+        for (int c = 0; c < int(std::size(anchos)); ++c)
+            grid->setColumnWidth(c, anchos[c]);
     };
     pestana(TabSheet1, DBGrid1, m_locales);
     pestana(TabSheet2, DBGrid2, m_niif);
@@ -313,7 +322,10 @@ void Tfcontabiliza::FormCreate()
     ETipocomp->setText(CContabiliza->text(QStringLiteral("CNTB_TIPOCOMP")));
     EPrefcnt->setText(CContabiliza->text(QStringLiteral("CNTB_PREFCNT")));
     ENumero->setText(CContabiliza->text(QStringLiteral("CNTB_NUMERO")));
-    EFecha->setText(CContabiliza->text(QStringLiteral("CNTB_FECHA")));
+    // The posting keeps its date as yyyymmdd; it shows as every date does.
+    const QDate fecha = kelvaro::dates::fromCompact(CContabiliza->text(QStringLiteral("CNTB_FECHA")));
+    EFecha->setText(fecha.isValid() ? kelvaro::dates::toText(fecha)
+                                    : CContabiliza->text(QStringLiteral("CNTB_FECHA")));
     EConcepto->setText(CContabiliza->text(QStringLiteral("CNTB_CONCEPTO")));
     EReferencia->setText(CContabiliza->text(QStringLiteral("CNTB_REF")));
     EMandante->setText(CContabiliza->text(QStringLiteral("CNTB_MANDANTE")));
@@ -396,6 +408,7 @@ void Tfcontabiliza::FormActivate()
         m_primera_activacion = false;
         DBGrid1->viewport()->update();
         DBGrid2->viewport()->update();
+        lineas()->grid()->setFocus();
         if (!fdm->revisar_contabilizacion)
             Timer1->start();
         return;

@@ -24,42 +24,15 @@ using kelvaro::ui::RecordGrid;
 using kelvaro::ui::RecordModel;
 using kelvaro::ui::RecordNavigator;
 
-namespace {
-
-QPushButton *boton(const QString &texto, const char *nombre)
-{
-    auto *b = new QPushButton(texto);
-    b->setObjectName(QLatin1String(nombre));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QWidget *con_navegador(const QString &titulo, kelvaro::ui::DataGrid *grid, RecordGrid *filas)
-{
-    auto *w = new QWidget;
-    auto *v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(new QLabel(titulo));
-    v->addWidget(grid, 1);
-    v->addWidget(new RecordNavigator(filas, RecordNavigator::moves() | RecordNavigator::Button::Insert |
-                                                RecordNavigator::Button::Delete));
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return w;
-}
-
-} // namespace
-
 Tfnormas::Tfnormas(QWidget *parent)
     : VentanaContable(parent)
     , TNorma(new kelvaro::data::Dataset(fdm->Kelvaro, this))
     , TNormasdet(new kelvaro::data::Dataset(fdm->Kelvaro, this))
     , DBGrid1(new kelvaro::ui::DataGrid)
     , DBGrid2(new kelvaro::ui::DataGrid)
-    , BModificar(boton(QStringLiteral("F2:Modificar"), "BModificar"))
-    , BSelecciona(boton(QStringLiteral("Selecciona"), "BSelecciona"))
-    , BSalir(boton(QStringLiteral("Esc:Salir"), "BSalir"))
+    , BModificar(boton_de_panel(QStringLiteral("F2:Modificar"), "BModificar"))
+    , BSelecciona(boton_de_panel(QStringLiteral("Selecciona"), "BSelecciona"))
+    , BSalir(boton_de_panel(QStringLiteral("Esc:Salir"), "BSalir"))
 {
     setObjectName(QStringLiteral("fnormas"));
     setWindowTitle(QStringLiteral("Normas NIIF"));
@@ -113,8 +86,10 @@ Tfnormas::Tfnormas(QWidget *parent)
     connect(TNorma, &kelvaro::data::Dataset::rowsChanged, this, [this] { m_items->refilter(); });
 
     auto *separador = new QSplitter(Qt::Vertical);
-    separador->addWidget(con_navegador(QStringLiteral("Norma"), DBGrid1, m_normas));
-    separador->addWidget(con_navegador(QStringLiteral("Detalle"), DBGrid2, m_items));
+    separador->addWidget(grilla_con_navegador(QStringLiteral("Norma"), DBGrid1, m_normas));
+    separador->addWidget(grilla_con_navegador(QStringLiteral("Detalle"), DBGrid2, m_items));
+    for (kelvaro::ui::DataGrid *g : {DBGrid1, DBGrid2})
+        g->horizontalHeader()->setStretchLastSection(true);
     auto *botones = new QWidget;
     botones->setObjectName(QStringLiteral("Panel1"));
     auto *fila = new QHBoxLayout(botones);

@@ -68,7 +68,9 @@ Tfpuc::Tfpuc(QWidget *parent)
     DBGrid1->setSelectionMode(QAbstractItemView::MultiSelection);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->verticalHeader()->hide();
-    DBGrid1->setColumnWidth(1, 300);
+    static const int anchos[] = {80, 290, 42, 46, 80, 50, 80};
+    for (int c = 0; c < m_modelo->columnCount(); ++c)
+        DBGrid1->setColumnWidth(c, anchos[c]);
     DBGrid1->setStyleSheet(
         QStringLiteral("QTableView { selection-background-color: gray; selection-color: white; }"
                        "QTableView:focus { selection-background-color: blue; selection-color: yellow; }"));

@@ -368,6 +368,12 @@ TEST_F(Charts, ThePostableFlagFollowsTheSubAccounts)
 {
     sql(QStringLiteral("INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('11050501', 'CAJA 1')"));
     EXPECT_EQ(cuenta("CUENTAS", "110505", "CUEN_AFECTABLE"), QStringLiteral("N"));
+    EXPECT_EQ(valor(QStringLiteral(
+                        "SELECT LIST(AUDI_OPER) FROM AUDITORIA WHERE TIDO_COD = 100 AND AUDI_COD = '110505' "
+                        "AND AUDI_RAZON = 'CUENTAS'"))
+                  .toString(),
+              QStringLiteral("I"))
+        << "the database's own change of the flag is not audited";
     EXPECT_EQ(cuenta("CUENTAS", "11050501", "CUEN_AFECTABLE"), QStringLiteral("S"));
     EXPECT_EQ(cuenta("CUENTAS", "1105", "CUEN_AFECTABLE"), QStringLiteral("N")) << "above the postable level";
     sql(QStringLiteral("DELETE FROM CUENTAS WHERE CUEN_COD = '11050501'"));
