@@ -55,6 +55,8 @@ Tfconceptos::Tfconceptos(QWidget *parent)
             m_conceptos->cancel();
         return true;
     };
+    // Enter chooses the concept.
+    m_conceptos->setEnterMovesOn(false);
     DBGrid1->setSortingEnabled(true);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setStretchLastSection(true);

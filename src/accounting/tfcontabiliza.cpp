@@ -232,9 +232,11 @@ Tfcontabiliza::Tfcontabiliza(QWidget *parent)
         };
         connect(g->grid()->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this](const QModelIndex &actual, const QModelIndex &anterior) {
+                    // After what the user typed into the cell left is written (see RecordDelegate).
                     if (anterior.isValid() && actual.isValid() && actual.row() == anterior.row() &&
                         actual.column() != anterior.column())
-                        columna_dejada(anterior.column());
+                        QMetaObject::invokeMethod(
+                            this, [this, c = anterior.column()] { columna_dejada(c); }, Qt::QueuedConnection);
                 });
         connect(g->grid(), &QAbstractItemView::doubleClicked, this,
                 [this](const QModelIndex &i) { celda_doble_clic(i.column()); });

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "platform/types/number_format.h"
@@ -137,6 +138,11 @@ bool RecordModel::setData(const QModelIndex &index, const QVariant &value, int r
             t.truncate(c.maxLength);
         v = t;
     }
+    // Only a change is a change: a cell left as it was runs no rule.
+    if (v == fieldValue(index.row(), c) || (v.metaType() == QMetaType::fromType<Money>() &&
+                                            Money::fromVariant(fieldValue(index.row(), c)) == v.value<Money>() &&
+                                            !fieldValue(index.row(), c).isNull()))
+        return true;
     if (!write || !write(index.row(), c.field, v))
         return false;
     refreshRow(index.row());
@@ -183,6 +189,24 @@ QWidget *RecordDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
     return w;
 }
 
+void RecordDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *box = qobject_cast<QLineEdit *>(editor);
+    if (!box) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    const QPersistentModelIndex at(index);
+    const QString text = box->text();
+    QMetaObject::invokeMethod(
+        model,
+        [model, at, text] {
+            if (at.isValid())
+                model->setData(at, text, Qt::EditRole);
+        },
+        Qt::QueuedConnection);
+}
+
 // ---- grid ----------------------------------------------------------------------------------------------
 
 RecordGrid::RecordGrid(DataGrid *grid, data::Dataset *dataset, QVector<RecordModel::Column> columns,
@@ -206,6 +230,37 @@ RecordGrid::RecordGrid(DataGrid *grid, data::Dataset *dataset, QVector<RecordMod
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &RecordGrid::currentChanged);
     // A reset (rows added or removed) loses the grid's position: it follows the dataset's.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { select(m_dataset->recNo()); });
+    grid->installEventFilter(this);
+}
+
+bool RecordGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // While a cell is typed into its box has the keys; the grid sees them only between cells.
+    if (watched != m_grid || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto *k = static_cast<QKeyEvent *>(event);
+    if (k->modifiers() != Qt::NoModifier || m_model->readOnly())
+        return QObject::eventFilter(watched, event);
+    const QVector<int> rows = shownRows();
+    const bool last = rows.isEmpty() || rows.last() == currentRow();
+    // The keys of a grid one types into: Insert and Down past the last row add a row, Enter moves on to
+    // the next cell as Tab does.
+    if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Down && last && !isNew())) {
+        insert();
+        focusField(m_model->columns().first().field);
+        return true;
+    }
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && m_enterMovesOn &&
+        m_grid->currentIndex().isValid()) {
+        const QModelIndex at = m_grid->currentIndex();
+        const int next = at.column() + 1;
+        if (next < m_model->columnCount())
+            m_grid->setCurrentIndex(at.sibling(at.row(), next));
+        else if (at.row() + 1 < m_grid->model()->rowCount())
+            m_grid->setCurrentIndex(at.sibling(at.row() + 1, 0));
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void RecordGrid::setRowFilter(std::function<bool(int)> accept)
@@ -303,11 +358,15 @@ void RecordGrid::commitEditor()
 {
     // A value still in the cell's box counts as typed.
     const QModelIndex at = m_grid->currentIndex();
-    QWidget *box = at.isValid() ? m_grid->indexWidget(at) : nullptr;
+    auto *box = qobject_cast<QLineEdit *>(at.isValid() ? m_grid->indexWidget(at) : nullptr);
     if (!box)
         return;
-    m_grid->itemDelegate()->setModelData(box, m_grid->model(), at);
-    emit m_grid->itemDelegate()->closeEditor(box, QAbstractItemDelegate::NoHint);
+    const QString text = box->text();
+    // The grid closes the box as it does when the user leaves it, without writing it: it is written
+    // here, now, so that what follows (the checks of a save) sees it.
+    QMetaObject::invokeMethod(m_grid, "closeEditor", Q_ARG(QWidget *, box),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    m_grid->model()->setData(at, text, Qt::EditRole);
 }
 
 bool RecordGrid::post()

@@ -40,6 +40,7 @@ public:
     const QVector<Column> &columns() const { return m_columns; }
     int column(const QString &field) const;
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool readOnly() const { return m_readOnly; }
 
     // A value typed into a cell: the row is already the dataset's current row, in edit, with the value
     // set; the window's rules run here and may set other fields of the row. Set by RecordGrid.
@@ -72,6 +73,10 @@ private:
 };
 
 // Edits a grid's cells with boxes as long as the database column allows.
+//
+// What a box hands back is written once the box has closed: a window's rules on the value may open a
+// picker or a message, which must not run while the grid is still closing the box (the box would be
+// deleted under them).
 class RecordDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -79,6 +84,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 };
 
 // An editable grid over a dataset, as the catalogue and posting windows use it. The grid's current row
@@ -105,6 +111,8 @@ public:
     std::function<void(int row)> moved;
     // Sets the fields of a row being inserted (the dataset is in its insert state).
     std::function<void()> newRow;
+    // Enter moves to the next cell (as Tab does) unless the window keeps Enter for itself.
+    void setEnterMovesOn(bool on) { m_enterMovesOn = on; }
     // Only the rows this accepts are shown (a book of a posting, the centres of a project).
     void setRowFilter(std::function<bool(int row)> accept);
     void refilter();
@@ -139,6 +147,9 @@ public:
     // Rows shown, in the order shown.
     QVector<int> shownRows() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous);
     bool write(int row, const QString &field, const QVariant &value);
@@ -149,6 +160,7 @@ private:
     RecordModel *m_model;
     bool m_new = false;
     bool m_moving = false;
+    bool m_enterMovesOn = true;
 };
 
 } // namespace kelvaro::ui
