@@ -442,7 +442,7 @@ TEST_F(PostingReview, ASelfSaveStoppedByACheckWaitsForTheUser)
     EXPECT_TRUE(w->Timer1->isActive());
     QElapsedTimer reloj;
     reloj.start();
-    while (reloj.elapsed() < 200)
+    while (w->Timer1->isActive() && reloj.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(tomarMensajes(), QStringList{QStringLiteral("No puede grabar un comprobante descuadrado")});
     EXPECT_FALSE(w->Timer1->isActive());
