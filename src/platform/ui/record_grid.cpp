@@ -139,9 +139,11 @@ bool RecordModel::setData(const QModelIndex &index, const QVariant &value, int r
         v = t;
     }
     // Only a change is a change: a cell left as it was runs no rule.
-    if (v == fieldValue(index.row(), c) || (v.metaType() == QMetaType::fromType<Money>() &&
-                                            Money::fromVariant(fieldValue(index.row(), c)) == v.value<Money>() &&
-                                            !fieldValue(index.row(), c).isNull()))
+    const QVariant before = fieldValue(index.row(), c);
+    const bool same = c.kind == Kind::Amount
+                          ? !before.isNull() && Money::fromVariant(before) == v.value<Money>()
+                          : before == v;
+    if (same)
         return true;
     if (!write || !write(index.row(), c.field, v))
         return false;
