@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/program.h"
+#include "app/assembly.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
 #include "platform/data/transaction.h"

@@ -280,4 +280,12 @@ BEGIN
     SUSPEND;
 END^
 
+-- After a refused electronic invoice a till blocks its point of sale (PTVT_BLOQFE 'S'), as the settings
+-- may ask; clearing the block is the point's maintenance, the administrators'.
+CREATE PROCEDURE BLOQUEE_PUNTO_VENTA (PUNTO INTEGER)
+AS
+BEGIN
+  UPDATE PUNTO_VENTA SET PTVT_BLOQFE = 'S' WHERE PTVT_ID = :PUNTO;
+END^
+
 SET TERM ; ^

@@ -211,7 +211,8 @@ CREATE TABLE DIAS_IVA (
 );
 
 -- Supervisor keys of a point of sale, used when a key setting says "PREGUNTAR": type 1 returns, 2 closing.
--- The program only creates the row (empty key); an administrator sets AUPO_CLAVE.
+-- The program only creates the row (empty key, ASEGURE_AUTORIZACION_POS); an administrator sets AUPO_CLAVE.
+-- Like CLAVES_SUPERVISOR, only the administrators' role and the checking procedures read it.
 CREATE TABLE AUTORIZACIONES_POS (
   AUPO_PTOVTA  INTEGER NOT NULL,
   AUPO_TIPO    SMALLINT NOT NULL,
@@ -273,6 +274,11 @@ CREATE EXCEPTION FACTURA_POS_SIN_ITEMS 'La factura no tiene items: no se puede c
 CREATE EXCEPTION FACTURA_POS_SIN_PAGO 'La factura no tiene formas de pago registradas: no se puede cerrar.';
 CREATE EXCEPTION FACTURA_POS_SIN_AUTORIZACION
   'No hay una autorización de numeración vigente para el número de la factura.';
+CREATE EXCEPTION FACTURA_POS_PAGO_INCOMPLETO
+  'Los pagos de la factura no cubren su valor neto: no se puede cerrar.';
+CREATE EXCEPTION FACTURA_POS_CERRADA 'La factura ya fue cerrada en otra caja; no se grabó ningún cambio.';
+CREATE EXCEPTION FACTURA_POS_ABIERTA
+  'Una factura POS se registra abierta y sin factura de venta: la cierra la base de datos.';
 
 SET TERM ^ ;
 
@@ -305,7 +311,7 @@ END^
 -- Closing: the ticket becomes a sales invoice in the statement that sets FACT_TRANSMIT to 'N'. The
 -- number is taken under the prefix row's lock (TOME_NUMERO), so a second till closing a ticket of the
 -- same prefix waits and then stores again with the next number. Any refusal undoes the whole statement.
-CREATE TRIGGER FACTURAS_POS_CIERRE FOR FACTURAS_POS ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS
+CREATE TRIGGER FACTURAS_POS_CIERRE FOR FACTURAS_POS ACTIVE BEFORE INSERT OR UPDATE POSITION 1 AS
 DECLARE VARIABLE IDF BIGINT;
 DECLARE VARIABLE NUMERO VARCHAR(20);
 DECLARE VARIABLE AUTORIZACION VARCHAR(20);
@@ -342,6 +348,16 @@ BEGIN
   -- A sale is never invoiced without the payment that settles it; only a ticket whose lines cancel
   -- each other out needs none.
   IF (PAGOS = 0 AND COALESCE(NEW.FACT_TOTAL, 0) <> 0) THEN EXCEPTION FACTURA_POS_SIN_PAGO;
+  -- The payments cover what the customer owes (the total less what he withholds), as the payment panels
+  -- ask, unless the business lets a till take less.
+  IF ((SELECT COALESCE(SUM(FCNP_MONTO), 0) FROM FACTURAS_POS_PAGO
+         WHERE FCNT_ID = NEW.FACT_ID AND FCNP_ANULADO IS DISTINCT FROM 'S')
+      < COALESCE(NEW.FACT_TOTAL, 0) - COALESCE(NEW.FACT_RTFTEMONTO, 0) - COALESCE(NEW.FACT_RTIVAMONTO, 0)
+        - COALESCE(NEW.FACT_RTICAMONTO, 0) - COALESCE(NEW.FACT_RTCREEM, 0)
+      AND (SELECT CONF_VALOR FROM CONFIGURACION WHERE CONF_MODULO = 'FACTURACION' AND CONF_CATEGORIA = 'POS'
+             AND CONF_PROPIEDAD = 'PERMITIR VALOR RECIBIDO MENOR AL VALOR DE LA FACTURA') IS DISTINCT FROM 'SI')
+  THEN
+    EXCEPTION FACTURA_POS_PAGO_INCOMPLETO;
 
   SELECT NUMERO FROM TOME_NUMERO(31, NEW.PREF_PRE, '', 8) INTO :NUMERO;
   IF (NUMERO SIMILAR TO '[0-9]+') THEN
@@ -462,6 +478,40 @@ BEGIN
   NEW.FACT_UUID = CAST(IDF AS VARCHAR(20));
 END^
 
+-- A closed ticket stays as it was closed: no change, no deletion, not for its lines or payments either,
+-- whoever asks (the database's owner aside). A ticket is stored open, and only the closing gives it its
+-- invoice: this runs before it, so FACT_UUID is still what the statement wrote.
+CREATE TRIGGER FACTURAS_POS_ESTADO FOR FACTURAS_POS ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 AS
+BEGIN
+  IF (DUENO_BASE()) THEN EXIT;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.FACT_TRANSMIT IS DISTINCT FROM 'S' OR NEW.FACT_UUID IS NOT NULL) THEN EXCEPTION FACTURA_POS_ABIERTA;
+    EXIT;
+  END
+  IF (OLD.FACT_TRANSMIT = 'N') THEN EXCEPTION FACTURA_POS_CERRADA;
+  IF (UPDATING) THEN
+    IF (NEW.FACT_UUID IS NOT NULL) THEN EXCEPTION FACTURA_POS_ABIERTA;
+END^
+
+CREATE TRIGGER FACTURAS_POS_DETALLE_ESTADO FOR FACTURAS_POS_DETALLE ACTIVE BEFORE INSERT OR UPDATE OR DELETE
+  POSITION 0 AS
+BEGIN
+  IF (DUENO_BASE()) THEN EXIT;
+  -- A line moved between tickets counts for both; NEW is empty on deletion, OLD on insertion.
+  IF (EXISTS (SELECT 1 FROM FACTURAS_POS WHERE FACT_ID IN (NEW.FACT_ID, OLD.FACT_ID) AND FACT_TRANSMIT = 'N')) THEN
+    EXCEPTION FACTURA_POS_CERRADA;
+END^
+
+CREATE TRIGGER FACTURAS_POS_PAGO_ESTADO FOR FACTURAS_POS_PAGO ACTIVE BEFORE INSERT OR UPDATE OR DELETE
+  POSITION 0 AS
+BEGIN
+  IF (DUENO_BASE()) THEN EXIT;
+  -- A line moved between tickets counts for both; NEW is empty on deletion, OLD on insertion.
+  IF (EXISTS (SELECT 1 FROM FACTURAS_POS WHERE FACT_ID IN (NEW.FCNT_ID, OLD.FCNT_ID) AND FACT_TRANSMIT = 'N')) THEN
+    EXCEPTION FACTURA_POS_CERRADA;
+END^
+
 -- Print data of an open ticket, with the columns of the invoice's print data that the sale window reads:
 -- prefix and provisional number, total, change, and the taxable base of each VAT rate in the slot of
 -- its print order (SUMAn, TARIFA_IVA.TAIV_ORDIMP). One row; none for an unknown id. EXTRANJERA 'S': the
@@ -567,6 +617,83 @@ BEGIN
       END
     END
   END
+END^
+
+-- ---- Supervisor keys --------------------------------------------------------------------------------
+-- A till checks a typed key here and hears yes or no; the keys themselves stay unread. A key setting is
+-- named by its module, category and property; its value is the key, or "PREGUNTAR" (where the setting
+-- allows it) for the point's AUTORIZACIONES_POS row of the setting's type. An empty key opens nothing.
+
+-- The key in force for a setting and point. Only the procedures below call it.
+CREATE PROCEDURE CLAVE_SUPERVISOR (MODULO VARCHAR(20), CATEGORIA VARCHAR(20), PROPIEDAD VARCHAR(100),
+                                   PUNTO INTEGER)
+RETURNS (CLAVE VARCHAR(100))
+AS
+DECLARE VARIABLE TIPO SMALLINT;
+BEGIN
+  SELECT CLSU_CLAVE, CLSU_TIPO FROM CLAVES_SUPERVISOR
+    WHERE CLSU_MODULO = :MODULO AND CLSU_CATEGORIA = :CATEGORIA AND CLSU_PROPIEDAD = :PROPIEDAD
+    INTO :CLAVE, :TIPO;
+  IF (CLAVE = 'PREGUNTAR' AND TIPO IS NOT NULL) THEN
+  BEGIN
+    CLAVE = NULL;
+    SELECT AUPO_CLAVE FROM AUTORIZACIONES_POS WHERE AUPO_PTOVTA = :PUNTO AND AUPO_TIPO = :TIPO INTO :CLAVE;
+  END
+  SUSPEND;
+END^
+
+-- A key kept as a slow salted hash cannot be worked out here: the till derives the typed key with the
+-- parameters this gives ("pbkdf2-sha256$<iterations>$<salt>", nothing secret) and sends the result.
+-- Empty for a key kept as typed.
+CREATE PROCEDURE DERIVACION_CLAVE_SUPERVISOR (MODULO VARCHAR(20), CATEGORIA VARCHAR(20),
+                                              PROPIEDAD VARCHAR(100), PUNTO INTEGER)
+RETURNS (DERIVACION VARCHAR(100))
+AS
+DECLARE VARIABLE CLAVE VARCHAR(100);
+DECLARE VARIABLE P INTEGER;
+BEGIN
+  DERIVACION = '';
+  SELECT CLAVE FROM CLAVE_SUPERVISOR(:MODULO, :CATEGORIA, :PROPIEDAD, :PUNTO) INTO :CLAVE;
+  IF (CLAVE STARTING WITH 'pbkdf2-sha256$') THEN
+  BEGIN
+    P = POSITION('$', CLAVE, 15);
+    IF (P > 0) THEN P = POSITION('$', CLAVE, P + 1);
+    IF (P > 0) THEN DERIVACION = SUBSTRING(CLAVE FROM 1 FOR P - 1);
+  END
+  SUSPEND;
+END^
+
+-- 'S' when the key sent (as typed, or derived as above) is the key in force, exactly: letter case and
+-- trailing blanks count.
+CREATE PROCEDURE VALIDE_CLAVE_SUPERVISOR (MODULO VARCHAR(20), CATEGORIA VARCHAR(20), PROPIEDAD VARCHAR(100),
+                                          PUNTO INTEGER, TECLEADA VARCHAR(200))
+RETURNS (VALIDA CHAR(1))
+AS
+DECLARE VARIABLE CLAVE VARCHAR(100);
+BEGIN
+  SELECT CLAVE FROM CLAVE_SUPERVISOR(:MODULO, :CATEGORIA, :PROPIEDAD, :PUNTO) INTO :CLAVE;
+  VALIDA = IIF(CLAVE IS NOT NULL AND TRIM(CLAVE) <> '' AND TECLEADA IS NOT NULL
+               AND OCTET_LENGTH(TECLEADA) = OCTET_LENGTH(CLAVE) AND TECLEADA = CLAVE, 'S', 'N');
+  SUSPEND;
+END^
+
+-- The point's AUTORIZACIONES_POS row for a key setting that says "PREGUNTAR", created empty when
+-- missing; an administrator's key is never touched. A second till creating it at the same moment finds
+-- it there, which is all it wanted.
+CREATE PROCEDURE ASEGURE_AUTORIZACION_POS (MODULO VARCHAR(20), CATEGORIA VARCHAR(20), PROPIEDAD VARCHAR(100),
+                                           PUNTO INTEGER)
+AS
+DECLARE VARIABLE CLAVE VARCHAR(100);
+DECLARE VARIABLE TIPO SMALLINT;
+BEGIN
+  SELECT CLSU_CLAVE, CLSU_TIPO FROM CLAVES_SUPERVISOR
+    WHERE CLSU_MODULO = :MODULO AND CLSU_CATEGORIA = :CATEGORIA AND CLSU_PROPIEDAD = :PROPIEDAD
+    INTO :CLAVE, :TIPO;
+  IF (CLAVE IS DISTINCT FROM 'PREGUNTAR' OR TIPO IS NULL OR PUNTO IS NULL) THEN EXIT;
+  IF (EXISTS (SELECT 1 FROM AUTORIZACIONES_POS WHERE AUPO_PTOVTA = :PUNTO AND AUPO_TIPO = :TIPO)) THEN EXIT;
+  INSERT INTO AUTORIZACIONES_POS (AUPO_PTOVTA, AUPO_TIPO) VALUES (:PUNTO, :TIPO);
+  WHEN GDSCODE unique_key_violation DO
+    EXIT;
 END^
 
 SET TERM ; ^

@@ -7,7 +7,6 @@
 #include "platform/data/transaction.h"
 #include "platform/ui/modal.h"
 
-#include <functional>
 
 namespace kelvaro::accounting {
 
@@ -93,45 +92,21 @@ std::optional<Descuadre> revise_cuadre(const QVector<LineaContable> &lineas)
 
 namespace {
 
-// Removes the document's older voucher (lines of both books, then its header) and makes the new one, each
-// statement run by `corra` (statement, parameters, first output): the new voucher's id, 0 at the first
-// statement that fails.
-qint64 registre_con(const std::function<bool(const QString &, const QVariantMap &, QVariant &)> &corra,
-                    int tipo, qint64 id, qint64 idcnt)
-{
-    const QVariantMap documento{{QStringLiteral("tipo"), tipo}, {QStringLiteral("id"), id}};
-    const QString lineas =
-        QStringLiteral("delete from %1 where enco_consec in (select enco_consec from "
-                       "comprobante_encabezado where enco_tiporef = :tipo and enco_idref = :id)");
-    QVariant nada;
-    if (!corra(lineas.arg(QLatin1String("comprobante_detalle")), documento, nada) ||
-        !corra(lineas.arg(QLatin1String("comprobante_detalle_niif")), documento, nada) ||
-        !corra(QStringLiteral(
-                   "delete from comprobante_encabezado where enco_tiporef = :tipo and enco_idref = :id"),
-               documento, nada))
-        return 0;
-    QVariant consec;
-    if (!corra(QStringLiteral("EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(:idcnt)"),
-               {{QStringLiteral("idcnt"), idcnt}}, consec))
-        return 0;
-    return consec.toLongLong();
-}
+// The older voucher of the pending posting's document goes and the new one is made, by the database, so
+// that a user who may not touch vouchers still stores his review.
+const QString reemplazo = QStringLiteral("select enco_consec from reemplace_comprobante(:idcnt)");
 
 } // namespace
 
-qint64 registre_comprobante(data::Transaction &tx, int tipo, qint64 id, qint64 idcnt)
+qint64 registre_comprobante(data::Transaction &tx, qint64 idcnt)
 {
-    data::Connection &c = *tx.connection();
-    return registre_con(
-        [&](const QString &sql, const QVariantMap &params, QVariant &salida) {
-            bool ok = false;
-            salida = c.scalar(sql, params, &ok, &tx);
-            return ok;
-        },
-        tipo, id, idcnt);
+    bool ok = false;
+    const QVariant consec =
+        tx.connection()->scalar(reemplazo, {{QStringLiteral("idcnt"), idcnt}}, &ok, &tx);
+    return ok ? consec.toLongLong() : 0;
 }
 
-bool contabilice_sin_revision(data::Transaction &tx, int tipo, qint64 id, const ResultadoContable &r)
+bool contabilice_sin_revision(data::Transaction &tx, const ResultadoContable &r)
 {
     if (r.idcnt == 0 || r.revisar || tx.failed())
         return false;
@@ -168,10 +143,10 @@ bool contabilice_sin_revision(data::Transaction &tx, int tipo, qint64 id, const 
             return false;
     }
     // What the database refuses is undone alone: the document stays, with its proposal to review.
-    QVariant nada;
+    QVariant nada, consec;
     if (!corra(QStringLiteral("SAVEPOINT REVISION_CONTABLE"), {}, nada))
         return false;
-    const bool hecho = registre_con(corra, tipo, id, r.idcnt) != 0;
+    const bool hecho = corra(reemplazo, {{QStringLiteral("idcnt"), r.idcnt}}, consec) && consec.toLongLong() != 0;
     corra(hecho ? QStringLiteral("RELEASE SAVEPOINT REVISION_CONTABLE")
                 : QStringLiteral("ROLLBACK TO SAVEPOINT REVISION_CONTABLE"),
           {}, nada);

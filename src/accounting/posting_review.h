@@ -18,7 +18,7 @@ class Transaction;
 //
 //   // inside the document's unit of work, right after its posting method:
 //   r = fdmfact->contabilice_factura(tx, factura, interfaz, fecha);
-//   hecho = accounting::contabilice_sin_revision(tx, 31, factura, r);
+//   hecho = accounting::contabilice_sin_revision(tx, r);
 //   ...
 //   // once the unit has ended, when a proposal is left (review asked, or a check stopped it):
 //   if (r.idcnt != 0 && !hecho)
@@ -86,17 +86,16 @@ struct Descuadre
 };
 std::optional<Descuadre> revise_cuadre(const QVector<LineaContable> &lineas);
 
-// Removes the document's older voucher (its lines of both books and its header) and turns the pending
-// posting into the voucher, in the caller's unit: the new voucher's id, 0 when the database refused it
-// (the unit has failed).
-qint64 registre_comprobante(data::Transaction &tx, int tipo, qint64 id, qint64 idcnt);
+// The reviewed pending posting replaces its document's older voucher (lines of both books and header), in
+// the caller's unit: the new voucher's id, 0 when the database refused it (the unit has failed).
+qint64 registre_comprobante(data::Transaction &tx, qint64 idcnt);
 
 // Inside the document's unit, after its posting method left `r`: when no review was asked and the pending
 // posting passes the review's checks (both books balance, unless the company allows unbalanced vouchers),
 // the voucher is made in the unit. True when it was; false leaves the pending posting and any older
 // voucher untouched, for revise_contabilizacion once the unit has ended (a refusal of the database here
 // is undone alone; it does not fail the document's unit). Shows nothing.
-bool contabilice_sin_revision(data::Transaction &tx, int tipo, qint64 id, const ResultadoContable &r);
+bool contabilice_sin_revision(data::Transaction &tx, const ResultadoContable &r);
 
 // Once the document's unit has ended: the posting review window on the document's pending posting
 // (Tfdm.revisar_contabilizacion says whether the user asked to review it; without review it saves by

@@ -958,7 +958,7 @@ bool Tfcontabiliza::BitBtn1Click()
     const bool hecho = kelvaro::data::runUnit(*fdm->Kelvaro, [&](kelvaro::data::Transaction &tx) {
         if (CContabiliza->applyUpdates(tx) != 0 || CContadetalle->applyUpdates(tx) != 0)
             return false;
-        comprobante = accounting::registre_comprobante(tx, tipo_contabilizacion, id_contabilizacion, idcnt);
+        comprobante = accounting::registre_comprobante(tx, idcnt);
         return comprobante != 0;
     });
     m_aplicando = false;

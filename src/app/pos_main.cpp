@@ -1,4 +1,4 @@
-#include "core/program.h"
+#include "app/assembly.h"
 
 int main(int argc, char **argv)
 {

@@ -57,6 +57,8 @@ TfdmArt::~TfdmArt()
 {
     if (fdmArt == this)
         fdmArt = nullptr;
+    if (kelvaro::core::articlesModule == this)
+        kelvaro::core::articlesModule = nullptr;
 }
 
 bool TfdmArt::lea(Dataset *ds, const QString &sql, const QVariantMap &params)

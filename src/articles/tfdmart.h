@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "articles/line_field.h"
+#include "core/subsystem_modules.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/types/money.h"
@@ -19,12 +20,15 @@
 //
 // Quantities are in the unit of the line unless a comment says base units. "Field" arguments are the
 // caller's line fields (LineField): a dataset column of the current row or a plain variable.
-class TfdmArt : public QObject
+class TfdmArt : public QObject, public kelvaro::core::ArticlesModule
 {
     Q_OBJECT
 public:
     explicit TfdmArt(QObject *parent = nullptr);
     ~TfdmArt() override;
+
+    kelvaro::data::Connection *stockCompany() override { return Compania2; }
+    kelvaro::data::Dataset *priceLists() override { return TListprecios; }
 
     // The company whose stock the stock queries read, when a setting names one; opened by the login.
     kelvaro::data::Connection *Compania2;

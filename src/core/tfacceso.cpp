@@ -12,19 +12,20 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "articles/tfdmart.h"
 #include "core/key_modifiers.h"
 #include "core/server_list.h"
+#include "core/subsystem_modules.h"
 #include "core/tfconfigura.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
 #include "core/user_login.h"
-#include "parties/tfdmter.h"
 #include "platform/types/clock.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 
 using kelvaro::Clock;
+using kelvaro::core::articlesModule;
+using kelvaro::core::partiesModule;
 using kelvaro::data::Dataset;
 using kelvaro::ui::Messages;
 namespace dates = kelvaro::dates;
@@ -351,7 +352,7 @@ void Tfacceso::abrir_compania_existencias(const QString &valor, const QString &g
     } else {
         ubicacion = kelvaro::core::companyLocation(prefijo_servidor(), sep, valor);
     }
-    fdmArt->Compania2->close();
+    articlesModule->stockCompany()->close();
     const bool derecho =
         !codigo.isEmpty() &&
         fdm->ConGeneral
@@ -364,7 +365,8 @@ void Tfacceso::abrir_compania_existencias(const QString &valor, const QString &g
                           QStringLiteral(" de la consulta de existencias."));
         return;
     }
-    kelvaro::core::openAsUser(*fdmArt->Compania2, ubicacion, general, m_verificado, TClave->text());
+    kelvaro::core::openAsUser(*articlesModule->stockCompany(), ubicacion, general, m_verificado,
+                              TClave->text());
 }
 
 void Tfacceso::llenar_puntos()
@@ -394,7 +396,7 @@ void Tfacceso::llenar_puntos()
 void Tfacceso::llenar_listas()
 {
     const QDate hoy = Clock::today();
-    Dataset *listas = fdmArt->TListprecios;
+    Dataset *listas = articlesModule->priceLists();
     listas->clearParams();
     listas->setParam(QStringLiteral("hoy"), hoy);
     bool hay = false;
@@ -435,7 +437,7 @@ void Tfacceso::LPuntoChange()
     if (nit.isEmpty())
         Messages::info(QStringLiteral("Debe indicar un cliente de contado para el punto de venta."));
     fprincipal->cliente_contado = nit;
-    if (fdmter->nombre_cliente(nit).isEmpty())
+    if (partiesModule->customerName(nit).isEmpty())
         Messages::info(QStringLiteral("No existe el cliente de contado indicado en el punto de venta."));
     llenar_vendedores();
     llenar_prefijos();
@@ -443,7 +445,7 @@ void Tfacceso::LPuntoChange()
 
 void Tfacceso::llenar_vendedores()
 {
-    Dataset *vendedores = fdmter->TVendedor;
+    Dataset *vendedores = partiesModule->salespeople();
     QString sql = QStringLiteral("SELECT * FROM VENDEDORES WHERE VEND_ESTADO = 'A'");
     if (fdm->sucursal != 0)
         sql += QStringLiteral(" AND SUCU_ID = :sucursal");
@@ -616,7 +618,7 @@ void Tfacceso::BitBtn1Click()
     }
     // The salesperson is known by name: the code is that of the first active salesperson offered with it.
     fprincipal->nombre_vendedor = LVendedor->currentText();
-    Dataset *vendedores = fdmter->TVendedor;
+    Dataset *vendedores = partiesModule->salespeople();
     fprincipal->vendedor = LVendedor->currentIndex() >= 0 && vendedores->locate(QStringLiteral("VEND_NOMBRE"),
                                                                                 fprincipal->nombre_vendedor)
                                ? vendedores->integer(QStringLiteral("VEND_COD"))

@@ -2,12 +2,7 @@
 // number a new document takes when it is stored.
 #include <QLineEdit>
 
-#include "accounting/tfdmcar.h"
-#include "accounting/tfdmcja.h"
-#include "accounting/tfdmcxp.h"
-#include "accounting/tfdmfact.h"
-#include "accounting/tfdmimport.h"
-#include "accounting/tfdminv.h"
+#include "core/hand_over.h"
 #include "core/tfdm.h"
 #include "platform/ui/messages.h"
 
@@ -132,90 +127,10 @@ void rechaceTipo(int tido)
         QStringLiteral("El tipo de documento %1 no tiene numeración de documentos.").arg(tido));
 }
 
-// The consult hand-over field of a type: where the taken-number check leaves the id it found.
-QString *campoEntrega(int tido)
-{
-    switch (tido) {
-    case 11:
-        return fdmInv ? &fdmInv->id_entrada : nullptr;
-    case 12:
-        return fdmInv ? &fdmInv->id_salida : nullptr;
-    case 13:
-        return fdmInv ? &fdmInv->id_traslado : nullptr;
-    case 14:
-        return fdmInv ? &fdmInv->id_ajuste : nullptr;
-    case 15:
-        return fdmInv ? &fdmInv->id_ensamble : nullptr;
-    case 16:
-        return fdmInv ? &fdmInv->id_desensamble : nullptr;
-    case 17:
-        return fdmInv ? &fdmInv->id_reserva : nullptr;
-    case 18:
-        return fdmInv ? &fdmInv->id_orden : nullptr;
-    case 27:
-        return fdmInv ? &fdmInv->id_planprod : nullptr;
-    case 21:
-    case 31:
-        return fdmfact ? &fdmfact->id_documento : nullptr;
-    case 22:
-    case 32:
-        return fdmfact ? &fdmfact->id_remision : nullptr;
-    case 23:
-    case 34:
-        return fdmfact ? &fdmfact->id_pedido : nullptr;
-    case 24:
-    case 33:
-        return fdmfact ? &fdmfact->id_devolucion : nullptr;
-    case 25:
-    case 35:
-        return fdmfact ? &fdmfact->id_cotizacion : nullptr;
-    case 40:
-        return fdmfact ? &fdmfact->id_pendiente : nullptr;
-    case 48:
-        return fdmfact ? &fdmfact->id_credito : nullptr;
-    case 41:
-        return fdmcar ? &fdmcar->id_notadebito : nullptr;
-    case 42:
-        return fdmcar ? &fdmcar->id_notacredito : nullptr;
-    case 43:
-        return fdmcar ? &fdmcar->id_aplicacion : nullptr;
-    case 45:
-        return fdmcja ? &fdmcja->id_anticipo : nullptr;
-    case 55:
-        return fdmcja ? &fdmcja->id_anticipoprov : nullptr;
-    case 54:
-    case 62:
-        return fdmcja ? &fdmcja->id_egreso : nullptr;
-    case 61:
-        return fdmcja ? &fdmcja->id_recibo : nullptr;
-    case 65:
-        return fdmcja ? &fdmcja->id_reciprov : nullptr;
-    case 66:
-        return fdmcja ? &fdmcja->id_traslado : nullptr;
-    case 67:
-        return fdmcja ? &fdmcja->id_arqueo : nullptr;
-    case 51:
-        return fdmcxp ? &fdmcxp->id_notadebito : nullptr;
-    case 52:
-        return fdmcxp ? &fdmcxp->id_notacredito : nullptr;
-    case 53:
-        return fdmcxp ? &fdmcxp->id_aplicacion : nullptr;
-    case 56:
-        return fdmcxp ? &fdmcxp->id_ordenserv : nullptr;
-    case 158:
-        return fdmcxp ? &fdmcxp->id_creditocxp : nullptr;
-    case 132:
-    case 137:
-        return fdmimport ? &fdmimport->id_factpro : nullptr;
-    default:
-        return nullptr;
-    }
-}
-
 void limpieEntregas()
 {
     for (const auto &t : tipos)
-        if (QString *f = campoEntrega(t.tido))
+        if (QString *f = core::campo_entrega(t.tido))
             f->clear();
 }
 
@@ -276,7 +191,7 @@ Busqueda busqueNumero(Tfdm &m, const TipoDocumento &t, const QString &prefijo, c
     const bool existe = !m.CBorrar->isEmpty();
     const QString id = existe ? m.CBorrar->value(0, 0).toString() : QString();
     m.CBorrar->close();
-    if (QString *f = campoEntrega(t.tido))
+    if (QString *f = core::campo_entrega(t.tido))
         *f = id;
     return existe ? Busqueda::Tomado : Busqueda::Libre;
 }
@@ -389,24 +304,10 @@ void Tfdm::nombre_tipo(int tido, QString &nombre)
 
 void Tfdm::registre_prefijo(int tido)
 {
-    const QVariantMap p{{QStringLiteral("tido"), tido}};
-    data::runUnit(*Kelvaro, [&](data::Transaction &tx) {
-        bool ok = false;
-        const QVariant activo = Kelvaro->scalar(
-            QStringLiteral("SELECT PREF_ACTIVO FROM PREFIJOS WHERE PREF_PRE = '0000' AND TIDO_COD = :tido"),
-            p, &ok, &tx);
-        if (!ok)
-            return false;
-        if (activo.isNull())
-            return Kelvaro->exec(
-                QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, "
-                               "PREF_IVAINC, PREF_ACTIVO) VALUES (:tido, '0000', 'N', '000001', 'N', 'S')"),
-                p, &tx);
-        return Kelvaro->exec(
-            QStringLiteral(
-                "UPDATE PREFIJOS SET PREF_ACTIVO = 'S' WHERE PREF_PRE = '0000' AND TIDO_COD = :tido"),
-            p, &tx);
-    });
+    // The database inserts the type's prefix '0000' when missing and activates it otherwise; users who may
+    // not write the prefixes themselves may still ask it that.
+    Kelvaro->exec(QStringLiteral("EXECUTE PROCEDURE REGISTRE_PREFIJO(:tido)"),
+                  {{QStringLiteral("tido"), tido}});
 }
 
 QString Tfdm::tome_numero(data::Transaction &tx, int tido, const QString &prefijo, const QString &propuesto)

@@ -21,22 +21,21 @@
 
 #include "core/commands.h"
 #include "core/key_modifiers.h"
+#include "core/key_prompts.h"
 #include "core/server_list.h"
 #include "core/status_line.h"
+#include "core/subsystem_modules.h"
 #include "core/tfacceso.h"
 #include "core/tfacercade.h"
 #include "core/tfdm.h"
 #include "core/tftasacambiodia.h"
 #include "core/user_login.h"
-#include "parties/tfdmter.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
 #include "platform/settings/appsettings.h"
 #include "platform/types/clock.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "pos/tfclave.h"
-#include "pos/tfclavepos.h"
 
 using kelvaro::Clock;
 using kelvaro::ui::Messages;
@@ -345,8 +344,8 @@ void Tfprincipal::FormCreate()
         fdm->modo_pos = true;
         fdm->terceros_solo_lectura = true;
     }
-    if (fdmter)
-        fdmter->desde_pos = true;
+    if (kelvaro::core::partiesModule)
+        kelvaro::core::partiesModule->setFromPointOfSale(true);
     if (fdm)
         fdm->ConfigurarProviders(this);
 }
@@ -528,13 +527,9 @@ void Tfprincipal::desbloquear()
         return;
     m_desbloqueando = true;
     pantalla_bloqueada = false;
-    int r = QDialog::Rejected;
-    {
-        Tfclave clave(this);
-        r = Modal::exec(&clave);
-    }
+    const bool autorizado = kelvaro::core::pedir_clave(kelvaro::core::Clave::Usuario, this);
     m_desbloqueando = false;
-    if (r == QDialog::Accepted) {
+    if (autorizado) {
         PBloqueo->hide();
         reiniciar_bloqueo();
     } else {
@@ -818,8 +813,7 @@ void Tfprincipal::organice_iconos()
 
 bool Tfprincipal::autorizacion_cierre()
 {
-    Tfclavepos clave(this);
-    return Modal::exec(&clave) == QDialog::Accepted;
+    return kelvaro::core::pedir_clave(kelvaro::core::Clave::Supervisor, this);
 }
 
 void Tfprincipal::AdvGlowButton1Click()

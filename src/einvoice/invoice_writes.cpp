@@ -23,7 +23,8 @@ bool guarde_respuesta_dian(data::Connection &db, qint64 idFactura, const Respues
 
 bool bloquee_punto_venta(data::Connection &db, int puntoVenta)
 {
-    return db.exec(QStringLiteral("UPDATE PUNTO_VENTA SET PTVT_BLOQFE = 'S' WHERE PTVT_ID = :id"),
+    // The till may only set the block; the database does that for it (clearing it is the administrators').
+    return db.exec(QStringLiteral("EXECUTE PROCEDURE BLOQUEE_PUNTO_VENTA(:id)"),
                    {{QStringLiteral("id"), puntoVenta}});
 }
 

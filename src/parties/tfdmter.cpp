@@ -207,6 +207,8 @@ Tfdmter::~Tfdmter()
 {
     if (fdmter == this)
         fdmter = nullptr;
+    if (kelvaro::core::partiesModule == this)
+        kelvaro::core::partiesModule = nullptr;
 }
 
 void Tfdmter::DataModuleCreate()

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/subsystem_modules.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field_ref.h"
 #include "platform/types/money.h"
@@ -29,7 +30,7 @@ std::optional<int> digito_verificacion(const QString &nit, QString *error = null
 // Every lookup binds its values as parameters: a quote in a NIT or name finds nothing and breaks
 // nothing. A missing row is an answer (empty text, 0, false, target fields untouched), never an error;
 // a database failure goes to the error handler and the service answers as if nothing was found.
-class Tfdmter : public QObject
+class Tfdmter : public QObject, public kelvaro::core::PartiesModule
 {
     Q_OBJECT
 public:
@@ -39,6 +40,10 @@ public:
 
     explicit Tfdmter(QObject *parent = nullptr);
     ~Tfdmter() override;
+
+    Dataset *salespeople() override { return TVendedor; }
+    QString customerName(const QString &nit) override { return nombre_cliente(nit); }
+    void setFromPointOfSale(bool desde) override { desde_pos = desde; }
 
     void DataModuleCreate();
 

@@ -9,20 +9,27 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantMap>
 #include <optional>
 
 #include "core/key_modifiers.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
-#include "platform/data/dberror.h"
 #include "platform/security/password.h"
 #include "platform/ui/messages.h"
 
 namespace kelvaro::till {
 
-namespace {
-const QString Preguntar = QStringLiteral("PREGUNTAR");
+const KeySetting ClaveCierre{"FACTURACION", "DOCUMENTOS",
+                             "CLAVE ADMINISTRADOR PARA GENERAR EL CIERRE FACTURACION DEL POS"};
+const KeySetting ClavePrecio{"FACTURACION", "POS",
+                             "CLAVE ADMINISTRADOR PARA MODIFICAR PRECIO DE ITEM EN EL POS"};
+const KeySetting ClaveCredito{"FACTURACION", "POS", "CLAVE PARA REGISTRAR VENTAS A CREDITO EN EL POS"};
+const KeySetting ClaveDevoluciones{"FACTURACION", "DEVOLUCIONES",
+                                   "CLAVE ADMINISTRADOR PARA AUTORIZAR DEVOLUCIONES EN EL POS"};
+const KeySetting ClaveRecibos{"CAJA", "RECIBOS", "CLAVE PARA ANULAR RECIBOS DE CAJA"};
 
+namespace {
 // The terminal's point of sale, when it names one.
 std::optional<int> puntoVenta()
 {
@@ -61,62 +68,54 @@ KeyPrompt::KeyPrompt(QWidget *parent)
     TClave->setFocus();
 }
 
-bool KeyPrompt::keyMatches(const QString &typed, const QString &configured)
+namespace {
+QVariantMap parametros(const KeySetting &setting)
 {
-    if (configured.isEmpty())
+    const auto punto = puntoVenta();
+    return {{QStringLiteral("modulo"), QString::fromLatin1(setting.modulo)},
+            {QStringLiteral("categoria"), QString::fromLatin1(setting.categoria)},
+            {QStringLiteral("propiedad"), QString::fromLatin1(setting.propiedad)},
+            {QStringLiteral("punto"), punto ? QVariant(*punto) : QVariant()}};
+}
+} // namespace
+
+bool KeyPrompt::keyAccepted(const KeySetting &setting, const QString &typed)
+{
+    if (!fdm)
         return false;
-    if (configured.startsWith(QLatin1String("pbkdf2-sha256$")))
-        return security::verifyPassword(typed, configured);
-    return typed == configured;
-}
-
-QString KeyPrompt::configuredKey(const QString &setting, KeyRow row, bool askAllowed)
-{
-    if (!askAllowed || setting != Preguntar)
-        return setting;
-    const auto punto = puntoVenta();
-    if (!punto || !fdm)
-        return QString();
-    return fdm->Kelvaro
-        ->scalar(QStringLiteral("SELECT AUPO_CLAVE FROM AUTORIZACIONES_POS WHERE AUPO_PTOVTA = :punto "
-                                "AND AUPO_TIPO = :tipo"),
-                 {{QStringLiteral("punto"), *punto}, {QStringLiteral("tipo"), int(row)}})
-        .toString();
-}
-
-QString KeyPrompt::returnsKeySetting()
-{
-    return fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DEVOLUCIONES"),
-                              QStringLiteral("CLAVE ADMINISTRADOR PARA AUTORIZAR DEVOLUCIONES EN EL POS"));
-}
-
-void KeyPrompt::ensureRow(const QString &setting, KeyRow row)
-{
-    const auto punto = puntoVenta();
-    if (setting != Preguntar || !punto || !fdm)
-        return;
-    // Only a missing row is inserted: the key an administrator set is never touched, and one row per
-    // point and type keeps the lookup unambiguous. Two tills of the point may insert it at once: the one
-    // that comes second meets the key and finds the row there, which is all it wanted.
-    std::optional<data::DbError> fallo;
-    {
-        const data::ErrorCapture capture;
-        if (fdm->Kelvaro->exec(
-                QStringLiteral("INSERT INTO AUTORIZACIONES_POS (AUPO_TIPO, AUPO_PTOVTA) "
-                               "SELECT CAST(:tipo AS SMALLINT), CAST(:punto AS INTEGER) FROM RDB$DATABASE "
-                               "WHERE NOT EXISTS (SELECT 1 FROM AUTORIZACIONES_POS "
-                               "WHERE AUPO_PTOVTA = :punto2 AND AUPO_TIPO = :tipo2)"),
-                {{QStringLiteral("tipo"), int(row)},
-                 {QStringLiteral("punto"), *punto},
-                 {QStringLiteral("tipo2"), int(row)},
-                 {QStringLiteral("punto2"), *punto}}))
-            return;
-        for (const data::DbError &e : capture.errors())
-            if (e.kind != data::DbError::Kind::Duplicate)
-                fallo = e;
+    QVariantMap p = parametros(setting);
+    bool ok = false;
+    const QString derivacion =
+        fdm->Kelvaro
+            ->scalar(QStringLiteral("SELECT DERIVACION FROM DERIVACION_CLAVE_SUPERVISOR(:modulo, :categoria, "
+                                    ":propiedad, :punto)"),
+                     p, &ok)
+            .toString();
+    if (!ok)
+        return false;
+    QString enviada = typed;
+    if (!derivacion.isEmpty()) {
+        enviada = security::derivePassword(typed, derivacion);
+        if (enviada.isEmpty())
+            return false;
     }
-    if (fallo)
-        data::reportError(*fallo);
+    p.insert(QStringLiteral("tecleada"), enviada);
+    const QVariant valida = fdm->Kelvaro->scalar(
+        QStringLiteral("SELECT VALIDA FROM VALIDE_CLAVE_SUPERVISOR(:modulo, :categoria, :propiedad, :punto, "
+                       ":tecleada)"),
+        p, &ok);
+    return ok && valida.toString() == QLatin1String("S");
+}
+
+void KeyPrompt::ensureRow(const KeySetting &setting)
+{
+    if (!fdm || !puntoVenta())
+        return;
+    // The database inserts only a missing row, and only when the setting says "PREGUNTAR": the key an
+    // administrator set is never touched. A refusal reaches the error handler; the prompt still works.
+    fdm->Kelvaro->exec(QStringLiteral("EXECUTE PROCEDURE ASEGURE_AUTORIZACION_POS(:modulo, :categoria, "
+                                      ":propiedad, :punto)"),
+                       parametros(setting));
 }
 
 void KeyPrompt::decide(bool match, const QString &mismatchMessage)

@@ -8,11 +8,21 @@ class QPushButton;
 
 namespace kelvaro::till {
 
-// Supervisor key types of AUTORIZACIONES_POS.
-enum class KeyRow { Returns = 1, Closing = 2 };
+// A setting that holds a supervisor key, by its module, category and property.
+struct KeySetting
+{
+    const char *modulo;
+    const char *categoria;
+    const char *propiedad;
+};
+extern const KeySetting ClaveCierre;       // FACTURACION/DOCUMENTOS, "PREGUNTAR": the point's closing key
+extern const KeySetting ClavePrecio;       // FACTURACION/POS
+extern const KeySetting ClaveCredito;      // FACTURACION/POS
+extern const KeySetting ClaveDevoluciones; // FACTURACION/DEVOLUCIONES, "PREGUNTAR": the point's returns key
+extern const KeySetting ClaveRecibos;      // CAJA/RECIBOS
 
 // What the key prompts share: the dialog ("Validación de acceso", "Clave:", "Autoriza", "Cancela"), its
-// keys (F2 authorises, Esc cancels, Enter moves on), and the comparison with the configured key.
+// keys (F2 authorises, Esc cancels, Enter moves on), and the check of a typed key.
 // A key never leaves the prompt: it is not logged, shown or kept after the comparison.
 class KeyPrompt : public QDialog
 {
@@ -26,15 +36,13 @@ public:
 
     virtual void BitBtn1Click() = 0;
 
-    // True when typed matches the configured key exactly. An empty configured key matches nothing, so a
-    // key nobody has set never opens anything. A key stored as a password hash is checked as one.
-    static bool keyMatches(const QString &typed, const QString &configured);
-    // A key setting's value; "PREGUNTAR" (where allowed) reads the point of sale's AUTORIZACIONES_POS row.
-    static QString configuredKey(const QString &setting, KeyRow row, bool askAllowed);
-    // FACTURACION/DEVOLUCIONES "CLAVE ADMINISTRADOR PARA AUTORIZAR DEVOLUCIONES EN EL POS".
-    static QString returnsKeySetting();
-    // Makes sure the point of sale has its row of that type when the setting says "PREGUNTAR".
-    static void ensureRow(const QString &setting, KeyRow row);
+    // True when the typed key is the key in force for the setting at this point of sale. The till never
+    // reads a key: the database compares it (VALIDE_CLAVE_SUPERVISOR) and answers yes or no; a key kept
+    // as a password hash is compared as the typed key derived with the hash's own salt. A key nobody has
+    // set opens nothing. A failing database reaches the error handler and refuses.
+    static bool keyAccepted(const KeySetting &setting, const QString &typed);
+    // Makes sure the point of sale has its AUTORIZACIONES_POS row when the setting says "PREGUNTAR".
+    static void ensureRow(const KeySetting &setting);
 
 protected:
     // Closes with OK on a match; otherwise empties the field, shows the message and puts the cursor back.

@@ -1,7 +1,10 @@
 #include "pos/pos_commands.h"
 
 #include "core/commands.h"
+#include "core/key_prompts.h"
 #include "core/tfprincipal.h"
+#include "pos/tfclave.h"
+#include "pos/tfclavepos.h"
 #include "pos/tffactpos05.h"
 
 namespace kelvaro::till {
@@ -23,6 +26,13 @@ void registrar_comandos()
         return w;
     };
     core::Comandos::registrar(factura);
+}
+
+void registrar_claves()
+{
+    core::registrar_clave(core::Clave::Supervisor, [](QWidget *parent) { return new Tfclavepos(parent); });
+    // With neither key flag set it asks for the user's own password.
+    core::registrar_clave(core::Clave::Usuario, [](QWidget *parent) { return new Tfclave(parent); });
 }
 
 } // namespace kelvaro::till

@@ -2,10 +2,9 @@
 
 #include <QLineEdit>
 
-#include "core/tfdm.h"
 #include "core/tfprincipal.h"
 
-using kelvaro::till::KeyRow;
+using namespace kelvaro::till;
 
 Tfclave::Tfclave(QWidget *parent)
     : KeyPrompt(parent)
@@ -25,8 +24,8 @@ void Tfclave::FormActivate()
     if (!primera_activacion)
         return;
     primera_activacion = false;
-    if (clave_devoluciones && fdm)
-        ensureRow(returnsKeySetting(), KeyRow::Returns);
+    if (clave_devoluciones)
+        ensureRow(ClaveDevoluciones);
 }
 
 void Tfclave::showEvent(QShowEvent *e)
@@ -39,17 +38,14 @@ void Tfclave::BitBtn1Click()
 {
     const QString tecleada = TClave->text();
     if (clave_devoluciones) {
-        decide(fdm && keyMatches(tecleada, configuredKey(returnsKeySetting(), KeyRow::Returns, true)),
+        decide(keyAccepted(ClaveDevoluciones, tecleada),
                QStringLiteral("La clave de devoluciones es incorrecta. Consulte son su administrador."));
         return;
     }
     const QString incorrecta =
         QStringLiteral("La clave proporcionada es incorrecta. Consulte con su administrador.");
     if (clave_anular_recibos) {
-        decide(fdm && keyMatches(tecleada,
-                                 fdm->configuracion(QStringLiteral("CAJA"), QStringLiteral("RECIBOS"),
-                                                    QStringLiteral("CLAVE PARA ANULAR RECIBOS DE CAJA"))),
-               incorrecta);
+        decide(keyAccepted(ClaveRecibos, tecleada), incorrecta);
         return;
     }
     // The typed login password is not kept: the main window checks it the way the login does.

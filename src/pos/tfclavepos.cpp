@@ -2,10 +2,9 @@
 
 #include <QLineEdit>
 
-#include "core/tfdm.h"
 #include "core/tfprincipal.h"
 
-using kelvaro::till::KeyRow;
+using namespace kelvaro::till;
 
 namespace {
 enum class Proposito { Cierre, Precio, Credito, Devoluciones };
@@ -23,13 +22,6 @@ Proposito proposito()
     return Proposito::Devoluciones;
 }
 
-QString claveCierre()
-{
-    return fdm->configuracion(
-        QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
-        QStringLiteral("CLAVE ADMINISTRADOR PARA GENERAR EL CIERRE FACTURACION DEL POS"));
-}
-
 } // namespace
 
 Tfclavepos::Tfclavepos(QWidget *parent)
@@ -44,8 +36,7 @@ void Tfclavepos::FormCreate()
     switch (proposito()) {
     case Proposito::Cierre:
         setWindowTitle(QStringLiteral("Clave cierre"));
-        if (fdm)
-            ensureRow(claveCierre(), KeyRow::Closing);
+        ensureRow(ClaveCierre);
         break;
     case Proposito::Precio:
         setWindowTitle(QStringLiteral("Clave descuento"));
@@ -53,8 +44,7 @@ void Tfclavepos::FormCreate()
     case Proposito::Credito:
     case Proposito::Devoluciones:
         setWindowTitle(QStringLiteral("Clave devolución"));
-        if (fdm)
-            ensureRow(returnsKeySetting(), KeyRow::Returns);
+        ensureRow(ClaveDevoluciones);
         break;
     }
     TClave->clear();
@@ -62,31 +52,24 @@ void Tfclavepos::FormCreate()
 
 void Tfclavepos::BitBtn1Click()
 {
-    if (!fdm)
-        return;
     const QString tecleada = TClave->text();
     switch (proposito()) {
     case Proposito::Cierre:
         decide(
-            keyMatches(tecleada, configuredKey(claveCierre(), KeyRow::Closing, true)),
+            keyAccepted(ClaveCierre, tecleada),
             QStringLiteral("La clave de cierre proporcionada es incorrecta. Consulte son su administrador."));
         break;
     case Proposito::Precio:
-        decide(keyMatches(tecleada,
-                          fdm->configuracion(
-                              QStringLiteral("FACTURACION"), QStringLiteral("POS"),
-                              QStringLiteral("CLAVE ADMINISTRADOR PARA MODIFICAR PRECIO DE ITEM EN EL POS"))),
+        decide(keyAccepted(ClavePrecio, tecleada),
                QStringLiteral(
                    "La clave de descuentos proporcionada es incorrecta. Consulte son su administrador."));
         break;
     case Proposito::Credito:
-        decide(keyMatches(tecleada, fdm->configuracion(
-                                        QStringLiteral("FACTURACION"), QStringLiteral("POS"),
-                                        QStringLiteral("CLAVE PARA REGISTRAR VENTAS A CREDITO EN EL POS"))),
+        decide(keyAccepted(ClaveCredito, tecleada),
                QStringLiteral("La clave de cartera es incorrecta. Consulte son su administrador."));
         break;
     case Proposito::Devoluciones:
-        decide(keyMatches(tecleada, configuredKey(returnsKeySetting(), KeyRow::Returns, true)),
+        decide(keyAccepted(ClaveDevoluciones, tecleada),
                QStringLiteral("La clave de devoluciones es incorrecta. Consulte son su administrador."));
         break;
     }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "core/key_prompts.h"
 #include "core/panel_color.h"
 #include "core/tfacercade.h"
 #include "core/tfdm.h"
@@ -21,9 +22,7 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/modal.h"
 #include "pos/pos_amounts.h"
-#include "pos/tfclave.h"
 #include "pos/till_devices.h"
 
 using kelvaro::Clock;
@@ -350,8 +349,7 @@ void Tffactpos05::FormActivate()
     // 2. A screen locked while the window was away asks the user's password first.
     if (fprincipal->pantalla_bloqueada) {
         fprincipal->pantalla_bloqueada = false;
-        Tfclave clave(this);
-        if (kelvaro::ui::Modal::exec(&clave) != QDialog::Accepted)
+        if (!kelvaro::core::pedir_clave(kelvaro::core::Clave::Usuario, this))
             fprincipal->BitBtn12Click();
     }
 

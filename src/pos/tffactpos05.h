@@ -195,6 +195,12 @@ public:
     // ---- Ticket (tffactpos05_ticket.cpp) -------------------------------------------------------------
     // A new ticket with its defaults; false when it could not be created (the window then closes).
     bool nueva_factura();
+    // The next ticket after this one ended away from the sale (reversed, or closed by another till):
+    // the login's salesperson, the totals panel and every key as at the start. False as nueva_factura().
+    bool otra_factura();
+    // After a save that failed: when another till closed the ticket meanwhile (the cashier was told),
+    // the next ticket starts and true comes back.
+    bool siga_si_cerrada_en_otra_caja();
     // PREF_PRE := prefijo and its rule: shown, checked against a valid authorisation, FACT_NUMERO :=
     // PREF_ACTUAL. False (the window closes) without a valid authorisation.
     bool asigne_prefijo(const QString &prefijo);

@@ -98,17 +98,7 @@ bool Tffactpos05::ticket_abierto(QLineEdit *codigo)
         texto("La factura ya fue totalizada, no puede agregar más items. Se cerrará la factura"));
     CDetalle->cancel();
     codigo->clear();
-    if (!nueva_factura())
-        return false;
-    CFactura->setValue(QStringLiteral("VEND_COD"), fprincipal->vendedor);
-    GroupBox4->hide();
-    GroupBox2->show();
-    for (QPushButton *b : {SpeedButton7, SpeedButton1, AdvGlowButton17, AdvGlowButton18, SBSalir})
-        b->setEnabled(true);
-    if (!Lformap->isHidden())
-        Lformap->setFocus();
-    else
-        codigo->setFocus();
+    otra_factura();
     return false;
 }
 
@@ -588,6 +578,8 @@ bool Tffactpos05::guarde_linea(Origen origen, bool con_foto)
 
     // 24. One unit of work stores the header and every changed line.
     if (!ticket->guardar()) {
+        if (siga_si_cerrada_en_otra_caja())
+            return false;
         deshaga_linea(item, devuelta);
         muestre_totales();
         nueva_linea();

@@ -12,6 +12,7 @@
 
 #include "accounting/tfdmfact.h"
 #include "articles/tfdmart.h"
+#include "core/key_prompts.h"
 #include "core/panel_color.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
@@ -22,7 +23,6 @@
 #include "pos/item_entry.h"
 #include "pos/item_entry_keys.h"
 #include "pos/item_rules.h"
-#include "pos/tfclavepos.h"
 #include "pos/tffactpos05.h"
 #include "pos/tfprodgratis.h"
 #include "pos/till_devices.h"
@@ -283,8 +283,7 @@ bool Tffactpos05::autorizacion_devolucion()
     fprincipal->clave_credito = false;
     fprincipal->clave_cierre = false;
     fprincipal->clave_precio = false;
-    Tfclavepos clave(this);
-    return kelvaro::ui::Modal::exec(&clave) == QDialog::Accepted;
+    return kelvaro::core::pedir_clave(kelvaro::core::Clave::Supervisor, this);
 }
 
 // ---- Free units

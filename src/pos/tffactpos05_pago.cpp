@@ -233,7 +233,8 @@ void Tffactpos05::SpeedButton7Click()
     }
     if (CFactura->state() != Dataset::State::Browse)
         CFactura->post();
-    ticket->guardar();
+    if (!ticket->guardar() && siga_si_cerrada_en_otra_caja())
+        return;
 
     const QVariantMap impresion = fila(QStringLiteral("select * from impr_factura_pos(:id, 'N')"),
                                        {{QStringLiteral("id"), ticket->id()}});
@@ -345,7 +346,8 @@ void Tffactpos05::SBCancelaClick()
                                            CFactura->money(QStringLiteral("FACT_EXTRA"))));
     CFactura->setValue(QStringLiteral("FACT_EXTRA"), QVariant::fromValue(Money()));
     CFactura->post();
-    ticket->guardar();
+    if (!ticket->guardar() && siga_si_cerrada_en_otra_caja())
+        return;
     muestre_totales();
     GroupBox4->hide();
     GroupBox2->show();

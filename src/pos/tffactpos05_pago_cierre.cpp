@@ -11,6 +11,7 @@
 #include "accounting/posting.h"
 #include "accounting/posting_review.h"
 #include "accounting/tfdmfact.h"
+#include "core/key_prompts.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
 #include "platform/data/dberror.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "pos/cash_payment.h"
-#include "pos/tfclavepos.h"
 #include "pos/tffactpos05.h"
 #include "pos/tffactpos05_pago.h"
 #include "pos/till_devices.h"
@@ -77,8 +77,10 @@ void Tffactpos05::SBGrabarClick()
     const int vendedor = CFactura->integer(QStringLiteral("VEND_COD"));
     const Cierre cierre = cierre_en_unidad();
     if (cierre.factura == 0) {
-        // Nothing was stored (the handler told why): the panel stays for another F2.
+        // Nothing was stored (the handler told why): the panel stays for another F2, unless another till
+        // closed the ticket meanwhile.
         grabando = false;
+        siga_si_cerrada_en_otra_caja();
         return;
     }
     secuencia_cierre(vendedor, cierre);
@@ -109,7 +111,7 @@ Cierre Tffactpos05::cierre_en_unidad()
                     c.contable = fdmfact->contabilice_factura(tx, c.factura, interfaz, fecha);
                     // A proposal nobody has to review becomes its voucher at once, when the review's
                     // checks let it through; otherwise it waits for the review after the unit.
-                    c.comprobante = accounting::contabilice_sin_revision(tx, 31, c.factura, c.contable);
+                    c.comprobante = accounting::contabilice_sin_revision(tx, c.contable);
                 } catch (const accounting::ErrorContable &e) {
                     c.error_contable = e.texto();
                     fallo_contable = true;
@@ -281,10 +283,7 @@ void Tffactpos05::AdvGlowButton17Click()
     }
     if (!fdm->valide_acceso(QStringLiteral("FACTURACION"), 40)) {
         fprincipal->clave_cierre = fprincipal->clave_precio = fprincipal->clave_credito = false;
-        QPointer<Tfclavepos> clave = new Tfclavepos(this);
-        const int r = kelvaro::ui::Modal::exec(clave);
-        delete clave.data();
-        if (r != QDialog::Accepted)
+        if (!kelvaro::core::pedir_clave(kelvaro::core::Clave::Supervisor, this))
             return;
     }
     if (!Messages::confirm(
@@ -297,20 +296,20 @@ void Tffactpos05::AdvGlowButton17Click()
             ds->cancel();
         ds->cancelUpdates();
     }
-    // The database removes the lines and payment lines with the ticket.
-    if (id != 0)
-        fdm->Kelvaro->exec(QStringLiteral("DELETE FROM FACTURAS_POS WHERE FACT_ID = :id"),
-                           {{QStringLiteral("id"), id}});
-    if (!nueva_factura()) {
+    // The database removes the lines and payment lines with the ticket. Only an open ticket goes: one
+    // another till closed meanwhile is an invoice now, and stays.
+    const QVariantMap ticket_id{{QStringLiteral("id"), id}};
+    if (id != 0 &&
+        fdm->Kelvaro
+            ->scalar(QStringLiteral("DELETE FROM FACTURAS_POS WHERE FACT_ID = :id AND FACT_TRANSMIT = 'S' "
+                                    "RETURNING FACT_ID"),
+                     ticket_id)
+            .isNull() &&
+        fdm->Kelvaro
+                ->scalar(QStringLiteral("SELECT FACT_TRANSMIT FROM FACTURAS_POS WHERE FACT_ID = :id"),
+                         ticket_id)
+                .toString() == QLatin1String("N"))
+        Messages::warning(QStringLiteral("La factura ya fue cerrada en otra caja; no se reversó."));
+    if (!otra_factura())
         cierre_ventana();
-        return;
-    }
-    CFactura->setValue(QStringLiteral("VEND_COD"), fprincipal->vendedor);
-    GroupBox3->hide();
-    GroupBox4->hide();
-    GroupBox2->show();
-    for (QPushButton *b : {SpeedButton7, SpeedButton1, AdvGlowButton17, AdvGlowButton18, SBSalir})
-        b->setEnabled(true);
-    grabando = false;
-    foco_entrada(true);
 }

@@ -40,6 +40,30 @@ void Tffactpos05::pinte_encabezado(const QString &fin)
             .arg(a, b));
 }
 
+bool Tffactpos05::otra_factura()
+{
+    if (!nueva_factura())
+        return false;
+    CFactura->setValue(QStringLiteral("VEND_COD"), fprincipal->vendedor);
+    GroupBox3->hide();
+    GroupBox4->hide();
+    GroupBox2->show();
+    for (QPushButton *b : {SpeedButton7, SpeedButton1, AdvGlowButton17, AdvGlowButton18, SBSalir})
+        b->setEnabled(true);
+    grabando = false;
+    foco_entrada(true);
+    return true;
+}
+
+bool Tffactpos05::siga_si_cerrada_en_otra_caja()
+{
+    if (!ticket->cerrada_en_otra_caja())
+        return false;
+    if (!otra_factura())
+        cierre_ventana();
+    return true;
+}
+
 bool Tffactpos05::nueva_factura()
 {
     ticket->nuevo();

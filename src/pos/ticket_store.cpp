@@ -9,6 +9,7 @@ using data::Dataset;
 namespace {
 const char *const kSinPago =
     "No se puede salir sin antes grabar el recibo o devolver la mercancía facturada.";
+const char *const kCerradaEnOtraCaja = "La factura ya fue cerrada en otra caja; no se grabó ningún cambio.";
 
 bool abierta(const QVariant &transmit)
 {
@@ -39,6 +40,13 @@ TicketStore::TicketStore(data::Connection *conexion, QObject *parent)
     Cfactpago->setKeyFields({QStringLiteral("FCNT_ID"), QStringLiteral("FCNP_ITEM")});
     for (Dataset *ds : {CFactura, CDetalle, Cfactpago})
         ds->setPacketRecords(0);
+    // Another till may have closed the ticket meanwhile: then nothing of this one is written.
+    CFactura->setRowCondition(QStringLiteral("FACT_TRANSMIT = 'S'"), QString::fromUtf8(kCerradaEnOtraCaja));
+}
+
+QString TicketStore::cerradaEnOtraCaja()
+{
+    return QString::fromUtf8(kCerradaEnOtraCaja);
 }
 
 bool TicketStore::abrir(qint64 id)
@@ -141,6 +149,20 @@ bool TicketStore::aplique_encabezado(data::Transaction &tx)
 {
     if (CFactura->isEmpty() || m_cerrada)
         return false;
+    if (id() != 0 && CFactura->changeCount() == 0) {
+        // The header says nothing this time, so its statement cannot name the ticket as open: the lines
+        // and payments are written only after asking.
+        bool ok = false;
+        const QVariant estado =
+            m_conexion->scalar(QStringLiteral("SELECT FACT_TRANSMIT FROM FACTURAS_POS WHERE FACT_ID = :id"),
+                               {{QStringLiteral("id"), id()}}, &ok, &tx);
+        if (!ok)
+            return false;
+        if (!abierta(estado)) {
+            tx.fail(data::DbError::fromMessage(cerradaEnOtraCaja(), data::DbError::Kind::Refused));
+            return false;
+        }
+    }
     if (!tome_id(tx))
         return false;
     // The collector of a point-of-sale ticket is always its salesperson.
@@ -235,6 +257,20 @@ qint64 TicketStore::cerrar(data::Transaction &tx)
         return 0;
     tx.onCommit([this, ticket] { abrir(ticket); });
     return factura;
+}
+
+bool TicketStore::cerrada_en_otra_caja()
+{
+    if (m_cerrada || id() == 0)
+        return false;
+    bool ok = false;
+    const QVariant estado =
+        m_conexion->scalar(QStringLiteral("SELECT FACT_TRANSMIT FROM FACTURAS_POS WHERE FACT_ID = :id"),
+                           {{QStringLiteral("id"), id()}}, &ok);
+    if (!ok || estado.isNull() || abierta(estado))
+        return false;
+    abrir(id());
+    return true;
 }
 
 qint64 TicketStore::cerrar()

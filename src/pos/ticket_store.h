@@ -70,6 +70,12 @@ public:
     // when the unit commits.
     qint64 cerrar(data::Transaction &tx);
 
+    // After a save that failed: true when another till closed this ticket meanwhile (nothing of this one
+    // was written); the ticket is then loaded again as stored, closed.
+    bool cerrada_en_otra_caja();
+    // What the cashier is told then.
+    static QString cerradaEnOtraCaja();
+
     // ---- What the ticket holds ------------------------------------------------------------------------
     SumasLineas sumas() const;
     Money suma_pagos() const;

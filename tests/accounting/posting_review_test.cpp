@@ -587,7 +587,7 @@ TEST_F(PostingReview, WithoutReviewTheVoucherIsMadeInTheDocumentsUnit)
                                "(31, %1, 'I')")
                     .arg(id),
                 {}, &tx);
-            hecho = accounting::contabilice_sin_revision(tx, 31, id, r);
+            hecho = accounting::contabilice_sin_revision(tx, r);
             return true;
         });
         EXPECT_TRUE(unidad) << c.nombre;
@@ -614,7 +614,7 @@ TEST_F(PostingReview, WithoutReviewTheVoucherIsMadeInTheDocumentsUnit)
     revisar.idcnt = 61;
     revisar.revisar = true;
     kelvaro::data::runUnit(*modulo->Kelvaro, [&](kelvaro::data::Transaction &tx) {
-        EXPECT_FALSE(accounting::contabilice_sin_revision(tx, 31, 61, revisar));
+        EXPECT_FALSE(accounting::contabilice_sin_revision(tx, revisar));
         return true;
     });
 }

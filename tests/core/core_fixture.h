@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "accounting/hand_overs.h"
 #include "accounting/tfdmcar.h"
 #include "accounting/tfdmcja.h"
 #include "accounting/tfdmcxp.h"
@@ -23,6 +24,7 @@ class CoreFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        kelvaro::accounting::registrar_entregas();
         fdm = modulo.get();
         fdmfact = fact.get();
         fdmInv = inv.get();

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/program.h"
+#include "app/assembly.h"
 #include "core/tfacceso.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/program.h"
+#include "app/assembly.h"
 #include "core/tfacceso.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
@@ -13,6 +13,7 @@
 #include "platform/settings/appsettings.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "support/test_server.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,29 +32,12 @@ class ServerLogin : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString estado = qEnvironmentVariable("KELVARO_FB_STATE");
-        QFile env(estado + QStringLiteral("/server.env"));
-        if (estado.isEmpty() || !env.open(QIODevice::ReadOnly)) {
-            if (qEnvironmentVariable("KELVARO_FB_REQUIRED") == QLatin1String("1"))
-                FAIL() << "the Firebird test server of this run is missing (KELVARO_FB_STATE="
-                       << estado.toStdString() << ")";
-            GTEST_SKIP() << "no Firebird test server (scripts/firebird_server.sh start)";
-        }
-        for (const QByteArray &linea : env.readAll().split('\n')) {
-            const int igual = linea.indexOf('=');
-            if (igual > 0)
-                valores.insert(QString::fromUtf8(linea.left(igual)), QString::fromUtf8(linea.mid(igual + 1)));
-        }
-        prefijo = valores.value(QStringLiteral("KELVARO_FB_PREFIX"));
-        ASSERT_TRUE(prefijo.startsWith(QStringLiteral("127.0.0.1/")))
-            << "the test server lives on 127.0.0.1 only";
-        servidor = prefijo.section(QLatin1Char(':'), 0, 0);
-        clave = leer(QStringLiteral("KELVARO_FB_PASSWORD_FILE"));
-        claveCajero = leer(QStringLiteral("KELVARO_FB_CASHIER_PASSWORD_FILE"));
-        claveSysdba = leer(QStringLiteral("KELVARO_FB_SYSDBA_PASSWORD_FILE"));
-        ASSERT_FALSE(clave.isEmpty());
-        ASSERT_FALSE(claveCajero.isEmpty());
-        ASSERT_FALSE(claveSysdba.isEmpty());
+        KELVARO_TEST_SERVER_OR_SKIP(server);
+        prefijo = server.prefix;
+        servidor = server.host;
+        clave = server.adminPassword;
+        claveCajero = server.cashierPassword;
+        claveSysdba = server.sysdbaPassword;
         settings::setValue(QStringLiteral("Directorio"), carpeta.path());
         settings::setValue(QStringLiteral("PuntoVenta"), QString());
         usarPrefijo(prefijo);
@@ -64,12 +48,6 @@ protected:
     {
         if (fdm)
             kelvaro::destroyModules();
-    }
-
-    QString leer(const QString &clave_)
-    {
-        QFile f(valores.value(clave_));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
     }
 
     void usarPrefijo(const QString &p)
@@ -83,28 +61,9 @@ protected:
     // of the server, gets his rows in it. Returns its prefix.
     QString copiaPropia()
     {
-        copia = std::make_unique<QTemporaryDir>(valores.value(QStringLiteral("KELVARO_FB_DATA")) +
-                                                QStringLiteral("/copia-XXXXXX"));
-        const QString origen = QStringLiteral(KELVARO_TEMPLATE_DIR "/demo/datos");
-        EXPECT_TRUE(QDir().mkpath(copia->path() + QStringLiteral("/datos/DEMO")));
-        EXPECT_TRUE(QFile::copy(origen + QStringLiteral("/general.fdb"),
-                                copia->path() + QStringLiteral("/datos/general.fdb")));
-        EXPECT_TRUE(QFile::copy(origen + QStringLiteral("/DEMO/kelvaro.fdb"),
-                                copia->path() + QStringLiteral("/datos/DEMO/kelvaro.fdb")));
-        const QString p = servidor + QLatin1Char(':') + copia->path();
-        data::Connection g(QStringLiteral("sysdba"));
-        EXPECT_TRUE(
-            abrir(g, p + QStringLiteral("/datos/general.fdb"), QStringLiteral("SYSDBA"), claveSysdba));
-        EXPECT_TRUE(g.exec(QStringLiteral("INSERT INTO USUARIO (USUA_COD, USUA_NOMBRE, USUA_ADMIN) VALUES "
-                                          "('CAJERO', 'Cajero', 'N')")));
-        EXPECT_TRUE(g.exec(
-            QStringLiteral("INSERT INTO COMPANIA_USUARIO (USUA_COD, COMP_COD) VALUES ('CAJERO', 'DEMO')")));
-        data::Connection c(QStringLiteral("sysdba"));
-        EXPECT_TRUE(
-            abrir(c, p + QStringLiteral("/datos/DEMO/kelvaro.fdb"), QStringLiteral("SYSDBA"), claveSysdba));
-        EXPECT_TRUE(c.exec(QStringLiteral("INSERT INTO USUARIO (USER_COD, SUCU_ID) VALUES ('CAJERO', 0)")));
-        usarPrefijo(p);
-        return p;
+        copia = std::make_unique<test::ServerCopy>(server);
+        usarPrefijo(copia->prefix());
+        return copia->prefix();
     }
 
     static bool abrir(data::Connection &c, const QString &ubicacion, const QString &usuario,
@@ -128,8 +87,8 @@ protected:
 
     QObject owner;
     QTemporaryDir carpeta;
-    std::unique_ptr<QTemporaryDir> copia;
-    QMap<QString, QString> valores;
+    test::TestServer server;
+    std::unique_ptr<test::ServerCopy> copia;
     QString prefijo;
     QString servidor;
     QString clave;
@@ -146,7 +105,7 @@ TEST_F(ServerLogin, RightPasswordOpensBothDatabases)
         fdm->Kelvaro->scalar(QStringLiteral("SELECT CURRENT_USER || '/' || CURRENT_ROLE FROM RDB$DATABASE"))
             .toString(),
         QStringLiteral("ADMIN/KELVARO_ADMIN"));
-    EXPECT_EQ(w->TCia->currentText(), valores.value(QStringLiteral("KELVARO_FB_COMPANY")));
+    EXPECT_EQ(w->TCia->currentText(), QStringLiteral("DEMO"));
     w->BitBtn1Click();
     EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_EQ(fprincipal->servidor, prefijo);
@@ -177,6 +136,7 @@ TEST_F(ServerLogin, OnlyAdministratorsChangeUsersCompaniesAndRights)
         const char *name;
         bool enLaGeneral;
         const char *sql;
+        const char *refusal = "no permission";
     };
     const std::vector<Case> cases = {
         {"read the password hashes", true, "SELECT COUNT(*) FROM USUARIO_CLAVE"},
@@ -192,7 +152,8 @@ TEST_F(ServerLogin, OnlyAdministratorsChangeUsersCompaniesAndRights)
         {"give himself a right", false,
          "INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES ('CAJERO', "
          "'FACTURACION', 1, 'S')"},
-        {"change his company row", false, "UPDATE USUARIO SET PTVT_ID = 1 WHERE USER_COD = 'CAJERO'"},
+        {"change his company row", false, "UPDATE USUARIO SET PTVT_ID = 1 WHERE USER_COD = 'CAJERO'",
+         "USUARIO_AJENO"},
         {"give himself a price list", false,
          "INSERT INTO LISTAPRE_USUARIOS (LIPR_COD, USER_COD) VALUES (1, 'CAJERO')"},
     };
@@ -207,7 +168,7 @@ TEST_F(ServerLogin, OnlyAdministratorsChangeUsersCompaniesAndRights)
             const data::ErrorCapture errores;
             EXPECT_FALSE((k.enLaGeneral ? g : c).exec(QString::fromLatin1(k.sql)));
             ASSERT_EQ(errores.errors().size(), 1);
-            EXPECT_TRUE(errores.errors()[0].message.contains(QStringLiteral("no permission")))
+            EXPECT_TRUE(errores.errors()[0].message.contains(QLatin1String(k.refusal)))
                 << errores.errors()[0].message.toStdString();
         }
         const data::ErrorCapture errores;
@@ -234,8 +195,9 @@ TEST_F(ServerLogin, OnlyAdministratorsChangeUsersCompaniesAndRights)
         QStringLiteral("S"));
 }
 
-// An ordinary user keeps what the work needs: he logs in, reads the settings, takes document numbers
-// (and reads the database's own refusal in its words), and the administrator changes to him.
+// An ordinary user keeps what the work needs: he logs in, reads the settings, reads the database's own
+// refusal in its words, and the administrator changes to him. Document numbers are not his to take by
+// hand: the documents' own triggers take them, and only the administrator may call that procedure.
 TEST_F(ServerLogin, AnOrdinaryUserWorksThroughTheProgram)
 {
     copiaPropia();
@@ -250,16 +212,23 @@ TEST_F(ServerLogin, AnOrdinaryUserWorksThroughTheProgram)
     EXPECT_EQ(fdm->Kelvaro->scalar(QStringLiteral("SELECT AUDI_COD || '/' || AUDI_USUARIO FROM AUDITORIA"))
                   .toString(),
               QStringLiteral("CAJERO/CAJERO"));
-    QString numero;
-    EXPECT_TRUE(data::runUnit(*fdm->Kelvaro, [&](data::Transaction &tx) {
-        numero = Tfdm::tome_numero(tx, 31, QStringLiteral("FV"), QString());
-        return !numero.isEmpty();
-    }));
-    auto texto = test::watchDialog();
-    EXPECT_FALSE(fdm->Kelvaro->exec(QStringLiteral("EXECUTE PROCEDURE TOME_NUMERO(31, 'NOHAY', '', 8)")));
-    EXPECT_TRUE(
-        texto->label.contains(QStringLiteral("El prefijo no está registrado para el tipo de documento.")))
-        << texto->label.toStdString();
+    {
+        auto texto = test::watchDialog();
+        EXPECT_FALSE(fdm->Kelvaro->exec(QStringLiteral("EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(-7)")));
+        EXPECT_TRUE(texto->label.contains(QStringLiteral("No existe la contabilización pendiente -7.")))
+            << texto->label.toStdString();
+    }
+    {
+        auto texto = test::watchDialog();
+        EXPECT_FALSE(data::runUnit(*fdm->Kelvaro, [&](data::Transaction &tx) {
+            return !Tfdm::tome_numero(tx, 31, QStringLiteral("FV"), QString()).isEmpty();
+        }));
+        EXPECT_TRUE(texto->label.contains(QStringLiteral("no permission"))) << texto->label.toStdString();
+    }
+    EXPECT_EQ(fdm->Kelvaro->scalar(QStringLiteral("SELECT PREF_ACTUAL FROM PREFIJOS WHERE PREF_PRE = 'FV'"))
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("1"));
 
     // The administrator's session, then a change to the cashier: both connections speak as him.
     w = ingresar(QStringLiteral("admin"), clave);
@@ -267,6 +236,12 @@ TEST_F(ServerLogin, AnOrdinaryUserWorksThroughTheProgram)
     ASSERT_EQ(w->result(), QDialog::Accepted);
     fprincipal->EUsuario->setText(QStringLiteral("cajero"));
     fprincipal->EClave->setText(claveCajero);
+    QString numero;
+    EXPECT_TRUE(data::runUnit(*fdm->Kelvaro, [&](data::Transaction &tx) {
+        numero = Tfdm::tome_numero(tx, 31, QStringLiteral("FV"), QString());
+        return !numero.isEmpty();
+    }));
+    EXPECT_EQ(numero, QStringLiteral("00000001"));
     fprincipal->BitBtn14Click();
     EXPECT_EQ(fdm->usuario, QStringLiteral("CAJERO"));
     EXPECT_FALSE(fprincipal->administrador);

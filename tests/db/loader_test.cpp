@@ -2,10 +2,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+
+#include "support/test_server.h"
+#include "support/testdb.h"
+
+using namespace kelvaro;
 
 namespace {
 
@@ -100,6 +106,119 @@ TEST_F(Loader, BrokenStatementStopsItAndLeavesNoDatabase)
             EXPECT_TRUE(QFile::exists(generalFile()));
         }
     }
+}
+
+// The table of grants is the one place that says who may do what: a table, view or procedure it does not
+// list, a row naming nothing, or a right it does not know stops the loader, and nothing is left built.
+TEST_F(Loader, AnObjectTheGrantsDoNotListStopsIt)
+{
+    struct Case
+    {
+        const char *name;
+        const char *script; // a script to add to; "grants": a row of db/grants, "DIAS_IVA": its rights
+        const char *text;
+        const char *named; // what the report must say
+    };
+    const std::vector<Case> cases = {
+        {"a table", "company/pos.sql", "CREATE TABLE SIN_PERMISOS (ID INTEGER);",
+         "falta en db/grants: SIN_PERMISOS"},
+        {"a procedure", "company/core.sql",
+         "SET TERM ^ ;\nCREATE PROCEDURE SIN_PERMISOS AS\nBEGIN\nEND^\nSET TERM ; ^",
+         "falta en db/grants: SIN_PERMISOS"},
+        {"a row naming nothing", "grants", "company  NO_EXISTE  SELECT", "db/grants nombra NO_EXISTE"},
+        {"a right it does not know", "DIAS_IVA", "SELECT,BORRAR",
+         "derecho desconocido para DIAS_IVA: BORRAR"},
+        {"an execute on a table", "DIAS_IVA", "EXECUTE", "derecho desconocido para DIAS_IVA: EXECUTE"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        copyScripts();
+        const QLatin1String script(c.script);
+        if (script == QLatin1String("grants") || script == QLatin1String("DIAS_IVA")) {
+            QFile f(path(QStringLiteral("db/grants")));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            QString s = QString::fromUtf8(f.readAll());
+            f.close();
+            if (script == QLatin1String("grants"))
+                s += QLatin1String(c.text) + QLatin1Char('\n');
+            else
+                s.replace(QRegularExpression(QStringLiteral("(\\ncompany +DIAS_IVA +)SELECT")),
+                          QStringLiteral("\\1") + QLatin1String(c.text));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(s.toUtf8());
+        } else {
+            insert(script, QLatin1String(c.text), false);
+        }
+        QString out, err;
+        EXPECT_NE(load(&out, &err), 0);
+        EXPECT_TRUE(err.contains(QLatin1String(c.named))) << err.toStdString();
+        EXPECT_FALSE(QFile::exists(companyFile()));
+        EXPECT_TRUE(QFile::exists(generalFile()));
+    }
+}
+
+// The loader on a server, run twice: the second run keeps both databases and what they hold, and a new
+// company beside an existing general database is made without touching it. A location it cannot create
+// (a file that is no database stands there) stops it, and what stood there stays.
+TEST(LoaderOnTheServer, RunTwiceKeepsTheFirstDatabaseAndItsRows)
+{
+    std::optional<test::TestServer> server;
+    KELVARO_TEST_SERVER_OR_SKIP(server);
+    QTemporaryDir app;
+    QTemporaryDir lugar(server->dataFolder + QStringLiteral("/carga-XXXXXX"));
+    ASSERT_TRUE(QDir().mkpath(lugar.path() + QStringLiteral("/datos/UNO")));
+    ASSERT_TRUE(QDir().mkpath(lugar.path() + QStringLiteral("/datos/DOS")));
+    const QString prefijo = server->host + QLatin1Char(':') + lugar.path();
+    auto run = [&](const char *compania, QString *out) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+        env.insert(QStringLiteral("ISC_PASSWORD"), server->sysdbaPassword);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral(KELVARO_SOURCE_DIR "/db/create.sh"), QStringLiteral("--app"), app.path(),
+                 QStringLiteral("--company"), QLatin1String(compania), QStringLiteral("--prefix"), prefijo,
+                 QStringLiteral("--no-sync")});
+        p.waitForFinished(300000);
+        *out = QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    const QString general = prefijo + QStringLiteral("/datos/general.fdb");
+    const QString uno = prefijo + QStringLiteral("/datos/UNO/kelvaro.fdb");
+    QString out;
+    ASSERT_EQ(run("UNO", &out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("creada: ") + general)) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("creada: ") + uno)) << out.toStdString();
+    {
+        auto g = test::TestServer::open(general, QStringLiteral("SYSDBA"), server->sysdbaPassword);
+        test::execOrFail(
+            *g, QStringLiteral("INSERT INTO COMPANIA (COMP_COD, COM_NOMBRE) VALUES ('UNO', 'Marca')"));
+        auto c = test::TestServer::open(uno, QStringLiteral("SYSDBA"), server->sysdbaPassword);
+        test::execOrFail(*c, QStringLiteral("INSERT INTO REVISION (REVI_FECHA) VALUES ('2026-01-02')"));
+    }
+
+    for (const char *compania : {"UNO", "DOS"}) {
+        SCOPED_TRACE(compania);
+        ASSERT_EQ(run(compania, &out), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("ya existe: ") + general)) << out.toStdString();
+    }
+    EXPECT_TRUE(out.contains(QStringLiteral("creada: ") + prefijo + QStringLiteral("/datos/DOS/kelvaro.fdb")))
+        << out.toStdString();
+    auto g = test::TestServer::open(general, QStringLiteral("SYSDBA"), server->sysdbaPassword);
+    EXPECT_EQ(g->scalar(QStringLiteral("SELECT COM_NOMBRE FROM COMPANIA WHERE COMP_COD = 'UNO'")).toString(),
+              QStringLiteral("Marca"));
+    auto c = test::TestServer::open(uno, QStringLiteral("SYSDBA"), server->sysdbaPassword);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM REVISION")).toInt(), 1);
+
+    ASSERT_TRUE(QDir().mkpath(lugar.path() + QStringLiteral("/datos/TRES")));
+    QFile ajeno(lugar.path() + QStringLiteral("/datos/TRES/kelvaro.fdb"));
+    ASSERT_TRUE(ajeno.open(QIODevice::WriteOnly));
+    ajeno.write("no es una base de datos\n");
+    ajeno.close();
+    EXPECT_NE(run("TRES", &out), 0);
+    EXPECT_TRUE(out.contains(QStringLiteral("quedó como estaba"))) << out.toStdString();
+    ASSERT_TRUE(ajeno.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ajeno.readAll(), QByteArray("no es una base de datos\n"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "printing/invoice_print.h"
 #include "printing/invoice_print_data.h"
 #include "support/einvoice_fixture.h"
+#include "support/test_server.h"
 
 using namespace kelvaro;
 using einvoice::ProviderBlock;
@@ -57,6 +58,22 @@ protected:
         const einvoice::Decision decision = d.run(*state);
         nombrePdf = d.nombre_pdf;
         return decision;
+    }
+
+    // The program renders the invoice's PDF itself, keeps it in the invoice and uploads it; the provider
+    // accepts the invoice under the PDF name FVRG123.
+    void representacionPropia()
+    {
+        provider(QString(), QStringLiteral("N"), QStringLiteral("S"));
+        setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"), Guardar, QStringLiteral("SI"));
+        setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
+                QStringLiteral("URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA"),
+                service->attachmentsUrl());
+        service->answer([](const FakeHkaService::Call &) {
+            FakeHkaService::Reply r;
+            r.nombre = QStringLiteral("FVRG123");
+            return r;
+        });
     }
 
     QString workFolder() const { return programFolder() + QStringLiteral("/2/CAJERO1"); }
@@ -385,16 +402,7 @@ TEST_F(DispatchTest, WhatIsNotSentAndWhy)
 
 TEST_F(DispatchTest, TheProgramsOwnGraphicRepresentationIsRenderedStoredAndUploaded)
 {
-    provider(QString(), QStringLiteral("N"), QStringLiteral("S"));
-    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"), Guardar, QStringLiteral("SI"));
-    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
-            QStringLiteral("URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA"),
-            service->attachmentsUrl());
-    service->answer([](const FakeHkaService::Call &) {
-        FakeHkaService::Reply r;
-        r.nombre = QStringLiteral("FVRG123");
-        return r;
-    });
+    representacionPropia();
     run();
     EXPECT_EQ(tomarMensajes(), QStringList());
     EXPECT_EQ(callsOf(QStringLiteral("Enviar")).front().body.text1(QStringLiteral("adjuntos")),
@@ -521,6 +529,69 @@ TEST_F(DispatchTest, TheHealthSectorBlock)
     for (const char *row : {"%06B|1|P-77%", "%06B|2||%", "%06B|9|04%", "%06B|16|1500.5%", "%06B|17|0%",
                             "%06B|20|2026/05/01%", "%06B|21|2026/05/31%%06C|||||||"})
         EXPECT_TRUE(block.contains(QLatin1String(row))) << row << "\n" << block.toStdString();
+}
+
+// The dispatch done by an ordinary user on the run's Firebird server (CAJERO, without the administrators'
+// role): what it writes of a closed invoice (the DIAN key, its date, the stored PDF) and the block of the
+// point after a refusal, it may write, through the grants and the database's procedure.
+class DispatchByAnOrdinaryUser : public DispatchTest
+{
+protected:
+    void SetUp() override
+    {
+        EinvoiceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        KELVARO_TEST_SERVER_OR_SKIP(server);
+        copia = std::make_unique<test::ServerCopy>(server);
+        // The invoice and the provider are the administrator's doing, set up as SYSDBA.
+        abrir(QStringLiteral("SYSDBA"), server.sysdbaPassword);
+        insertDemoInvoice();
+        representacionPropia();
+        setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"), Bloquear, QStringLiteral("SI"));
+        abrir(server.cashier, server.cashierPassword);
+        sys = copia->companyAsSysdba();
+    }
+
+    void abrir(const QString &usuario, const QString &clave)
+    {
+        modulo->Kelvaro->close();
+        modulo->Kelvaro->setDatabase(copia->company());
+        modulo->Kelvaro->setUserName(usuario);
+        modulo->Kelvaro->setPassword(clave);
+        ASSERT_TRUE(modulo->Kelvaro->open());
+        modulo->cargue_configuracion();
+    }
+
+    test::TestServer server;
+    std::unique_ptr<test::ServerCopy> copia;
+    std::unique_ptr<data::Connection> sys;
+};
+
+TEST_F(DispatchByAnOrdinaryUser, StoresTheAnswerAndBlocksThePointAfterARefusal)
+{
+    ASSERT_EQ(modulo->Kelvaro->scalar(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")).toString(),
+              QStringLiteral("CAJERO"));
+    run();
+    EXPECT_EQ(tomarMensajes(), QStringList());
+    EXPECT_EQ(invoice(QStringLiteral("FACT_CUFE")).toString(),
+              FakeHkaService::cufeOf(QStringLiteral("FV123")));
+    EXPECT_EQ(invoice(QStringLiteral("FACT_FECHADIAN")).toString(), QStringLiteral("2026-05-14 10:45:12"));
+    EXPECT_TRUE(invoice(QStringLiteral("FACT_REPGRA")).toByteArray().startsWith("%PDF"));
+
+    // Sent again after a refusal: the point is blocked, and only the administrators clear that.
+    test::execOrFail(*sys, QStringLiteral("UPDATE FACTURAS SET FACT_CUFE = NULL, FACT_REPGRA = NULL WHERE "
+                                          "FACT_ID = 7001"));
+    service->answer([](const FakeHkaService::Call &) {
+        FakeHkaService::Reply r;
+        r.codigo = QStringLiteral("114");
+        r.cufeVacio = true;
+        return r;
+    });
+    run();
+    EXPECT_EQ(tomarMensajes().size(), 1);
+    EXPECT_EQ(blockFlag(), QStringLiteral("S"));
+    EXPECT_TRUE(invoice(QStringLiteral("FACT_CUFE")).isNull());
 }
 
 } // namespace

@@ -105,7 +105,7 @@ TEST_F(KeyPrompts, EachPurposeComparesExactlyWithItsKey)
 
 TEST_F(KeyPrompts, AnEmptyKeyRefusesEveryEntry)
 {
-    todasLasClaves(QString());
+    todasLasClaves(QStringLiteral(""));
     for (bool cierre : {true, false}) {
         proposito(cierre, false, false);
         Tfclavepos p;
@@ -238,6 +238,44 @@ TEST_F(KeyPrompts, ReceiptVoidingKeyAndAStoredHash)
     EXPECT_EQ(ui::Messages::takeShownTexts().last(),
               QStringLiteral("La clave proporcionada es incorrecta. Consulte con su administrador."));
     EXPECT_TRUE(teclear(c, QStringLiteral("anula")));
+}
+
+// The keys are checked, never read by the till: an ordinary user (here the embedded engine under his own
+// name, which keeps the grants as a server does) cannot read them, the settings he reads hold none, and
+// the prompts still answer by the database's yes or no, for keys kept as typed or as a hash.
+TEST_F(KeyPrompts, AnOrdinaryUsersTillChecksKeysItCannotRead)
+{
+    setting(QStringLiteral("CAJA"), QStringLiteral("RECIBOS"), QString::fromLatin1(Recibos),
+            QStringLiteral("anula"));
+    setting(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"), QString::fromLatin1(Cierre),
+            QStringLiteral("PREGUNTAR"));
+    sql(QStringLiteral("INSERT INTO AUTORIZACIONES_POS VALUES (1, 2, '%1')")
+            .arg(security::hashPassword(QStringLiteral("Cierre-1"), 1000)));
+    fdm->Kelvaro->close();
+    fdm->Kelvaro->setUserName(QStringLiteral("CAJERO"));
+    ASSERT_TRUE(fdm->Kelvaro->open());
+    fdm->cargue_configuracion();
+    EXPECT_EQ(
+        fdm->configuracion(QStringLiteral("CAJA"), QStringLiteral("RECIBOS"), QString::fromLatin1(Recibos)),
+        QString());
+    for (const char *tabla : {"AUTORIZACIONES_POS", "CLAVES_SUPERVISOR"}) {
+        EXPECT_FALSE(fdm->Kelvaro->exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabla))));
+        const auto e = takeErrors();
+        ASSERT_EQ(e.size(), 1u);
+        EXPECT_TRUE(e.front().message.contains(QLatin1String("no permission")))
+            << e.front().message.toStdString();
+    }
+
+    Tfclave recibos;
+    recibos.clave_anular_recibos = true;
+    EXPECT_FALSE(teclear(recibos, QStringLiteral("Anula")));
+    ui::Messages::clearShown();
+    EXPECT_TRUE(teclear(recibos, QStringLiteral("anula")));
+    proposito(true, false, false);
+    Tfclavepos cierre;
+    EXPECT_FALSE(teclear(cierre, QStringLiteral("cierre-1")));
+    ui::Messages::clearShown();
+    EXPECT_TRUE(teclear(cierre, QStringLiteral("Cierre-1")));
 }
 
 TEST_F(KeyPrompts, KeyboardF2AuthorisesEnterMovesOnAndLeavingTheFieldDecides)

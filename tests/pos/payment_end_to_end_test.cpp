@@ -15,24 +15,7 @@ using namespace kelvaro;
 
 namespace {
 
-class CashSaleEndToEnd : public test::PaymentFixture
-{
-protected:
-    // The cashier types into a box and presses Enter.
-    static void teclee(QLineEdit *caja, const QString &texto)
-    {
-        caja->setText(texto);
-        tecla(caja, Qt::Key_Return);
-    }
-    // One item through the quantity panel: the code (typed or scanned), the quantity when one is typed,
-    // and Enter through the price as it stands.
-    static void item(Tffactpos05 *w, const QString &codigo, const QString &cantidad = {})
-    {
-        teclee(w->Codigo2, codigo);
-        teclee(w->Cant2, cantidad.isEmpty() ? w->Cant2->text() : cantidad);
-        teclee(w->PrUnit, w->PrUnit->text());
-    }
-};
+using CashSaleEndToEnd = test::PaymentFixture;
 
 // A whole cash sale at the till: the window opens on the demo point with its drawer on a serial line and
 // the invoices posted as they close; the cashier rings the items up in the quantity panel (a typed code,
@@ -96,22 +79,11 @@ TEST_F(CashSaleEndToEnd, RingUpPayCashInvoiceDrawerAndPrint)
     const Money total = w->CFactura->money(QStringLiteral("FACT_TOTAL"));
     ASSERT_EQ(total, m("29295"));
 
-    w->Codigo2->setFocus();
-    tecla(w->Codigo2, Qt::Key_F2);
-    ASSERT_FALSE(w->GroupBox4->isHidden());
-    recibido(w, QStringLiteral("40000"));
+    ASSERT_TRUE(efectivo(w, QStringLiteral("40000")));
     EXPECT_EQ(w->Cambio->text(), QStringLiteral("10,705.00"));
 
     QString entregada;
-    ui::Modal::answer([&](QDialog *d) {
-        auto *impresion = qobject_cast<Tfimprfactura *>(d);
-        EXPECT_NE(impresion, nullptr);
-        if (!impresion)
-            return int(QDialog::Rejected);
-        entregada = impresion->id_factura;
-        impresion->SpeedButton1Click(); // the cashier prints
-        return int(QDialog::Accepted);
-    });
+    imprimaAlCerrar(entregada);
     tecla(w->Recibido, Qt::Key_F2);
 
     const qint64 factura =

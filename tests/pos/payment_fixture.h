@@ -8,7 +8,9 @@
 #include <QPushButton>
 
 #include "platform/data/dataset.h"
+#include "platform/ui/modal.h"
 #include "pos/tffactpos05.h"
+#include "printing/tfimprfactura.h"
 #include "sale_fixture.h"
 
 namespace kelvaro::test {
@@ -81,6 +83,48 @@ protected:
     }
 
     qint64 facturas() { return valor(QStringLiteral("SELECT COUNT(*) FROM FACTURAS")).toLongLong(); }
+
+    // The print window the closing opens: the cashier prints at once; `entregada` gets the invoice it was
+    // handed.
+    static void imprimaAlCerrar(QString &entregada)
+    {
+        ui::Modal::answer([&entregada](QDialog *d) {
+            auto *impresion = qobject_cast<Tfimprfactura *>(d);
+            EXPECT_NE(impresion, nullptr);
+            if (!impresion)
+                return int(QDialog::Rejected);
+            entregada = impresion->id_factura;
+            impresion->SpeedButton1Click();
+            return int(QDialog::Accepted);
+        });
+    }
+
+    // F2 in the code box opens the cash panel, where the cashier types what the customer gives; false
+    // when the panel did not open.
+    static bool efectivo(Tffactpos05 *w, const QString &entregado)
+    {
+        w->Codigo2->setFocus();
+        tecla(w->Codigo2, Qt::Key_F2);
+        if (w->GroupBox4->isHidden())
+            return false;
+        recibido(w, entregado);
+        return true;
+    }
+
+    // The cashier types into a box and presses Enter.
+    static void teclee(QLineEdit *caja, const QString &texto)
+    {
+        caja->setText(texto);
+        tecla(caja, Qt::Key_Return);
+    }
+    // One item through the quantity panel: the code (typed or scanned), the quantity when one is typed,
+    // and Enter through the price as it stands.
+    static void item(Tffactpos05 *w, const QString &codigo, const QString &cantidad = {})
+    {
+        teclee(w->Codigo2, codigo);
+        teclee(w->Cant2, cantidad.isEmpty() ? w->Cant2->text() : cantidad);
+        teclee(w->PrUnit, w->PrUnit->text());
+    }
 };
 
 } // namespace kelvaro::test

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/program.h"
+#include "app/assembly.h"
 #include "core/tfdm.h"
 #include "core/tfmenserror.h"
 #include "core/tfprincipal.h"

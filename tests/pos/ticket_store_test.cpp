@@ -278,6 +278,51 @@ TEST_F(TicketStoreTest, NoPaymentNoInvoice)
     fdm->error_ocurrido = false;
 }
 
+// What the payments bring covers what the customer owes (the total less what he withholds), or the
+// database closes nothing, whoever writes the ticket; unless the business lets a till take less.
+TEST_F(TicketStoreTest, PaymentsThatDoNotCoverTheNetAmountCloseNothing)
+{
+    struct Caso
+    {
+        const char *nombre;
+        const char *pagado;
+        const char *retenido; // FACT_RTFTEMONTO
+        const char *menor;    // "PERMITIR VALOR RECIBIDO MENOR AL VALOR DE LA FACTURA"
+        bool cierra;
+    };
+    const Caso casos[] = {
+        {"one peso of 100,000", "1", "0", "NO", false},
+        {"one peso short", "99999", "0", "NO", false},
+        {"the whole amount", "100000", "0", "NO", true},
+        {"the total less the withholding", "97500", "2500", "NO", true},
+        {"less than that", "97499", "2500", "NO", false},
+        {"less, where the business allows it", "1", "0", "SI", true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        setting(QStringLiteral("FACTURACION"), QStringLiteral("POS"),
+                QStringLiteral("PERMITIR VALOR RECIBIDO MENOR AL VALOR DE LA FACTURA"),
+                QString::fromLatin1(c.menor));
+        const int antes = cuenta(QStringLiteral("SELECT COUNT(*) FROM FACTURAS"));
+        TicketStore t(fdm->Kelvaro);
+        ticketGuardado(t, {{"10069", "1", "100000", "19"}}, 1, 0);
+        t.CFactura->edit();
+        t.CFactura->setValue(QStringLiteral("FACT_RTFTEMONTO"), QVariant::fromValue(m(c.retenido)));
+        t.CFactura->post();
+        pago(t, 1, 1, m(c.pagado));
+        const qint64 factura = t.cerrar();
+        EXPECT_EQ(factura != 0, c.cierra);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM FACTURAS")), antes + (c.cierra ? 1 : 0));
+        if (!c.cierra) {
+            const auto fallas = takeErrors();
+            ASSERT_EQ(fallas.size(), 1u);
+            EXPECT_TRUE(fallas.front().message.contains(QLatin1String("FACTURA_POS_PAGO_INCOMPLETO")))
+                << fallas.front().message.toStdString();
+            EXPECT_FALSE(t.cerrada());
+        }
+    }
+}
+
 // Ids come from the database; lines and payments hang on their ticket and go with it; the sums the
 // window shows are those of the stored lines.
 TEST_F(TicketStoreTest, IdsSumsAndTheCascadeOfADeletedTicket)

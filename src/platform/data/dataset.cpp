@@ -98,6 +98,12 @@ void Dataset::setKeyFields(const QStringList &fields)
     m_keys = upper(fields);
 }
 
+void Dataset::setRowCondition(const QString &condition, const QString &refusal)
+{
+    m_rowCondition = condition;
+    m_conditionRefusal = refusal;
+}
+
 void Dataset::setReadOnlyFields(const QStringList &fields)
 {
     m_readOnly = upper(fields);
@@ -691,6 +697,8 @@ bool Dataset::applyRow(Transaction &tx, const Target &t, const Row &row, DbError
     } else {
         for (int c : t.keyFields)
             match(c);
+        if (!m_rowCondition.isEmpty())
+            where << QLatin1Char('(') + m_rowCondition + QLatin1Char(')');
         if (row.status == RowStatus::Deleted) {
             sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, where.join(QStringLiteral(" AND ")));
         } else {
@@ -724,7 +732,9 @@ bool Dataset::applyRow(Transaction &tx, const Target &t, const Row &row, DbError
     const qint64 touched = s->affectedRows();
     if (touched == 1)
         return true;
-    if (touched == 0) {
+    if (touched == 0 && !m_rowCondition.isEmpty() && outsideCondition(tx, t, row)) {
+        *failure = DbError::fromMessage(m_conditionRefusal, DbError::Kind::Refused);
+    } else if (touched == 0) {
         *failure = DbError::fromMessage(
             QStringLiteral(
                 "Otro usuario modificó o borró este registro de la tabla %1 después de leerlo; no se "
@@ -742,6 +752,22 @@ bool Dataset::applyRow(Transaction &tx, const Target &t, const Row &row, DbError
     failure->statement = sql;
     failure->connection = m_connection->name();
     return false;
+}
+
+bool Dataset::outsideCondition(Transaction &tx, const Target &t, const Row &row) const
+{
+    QVariantMap params;
+    QStringList where;
+    for (int c : t.keyFields) {
+        where << QStringLiteral("%1 = :k%2").arg(t.sourceOf[c]).arg(c);
+        params.insert(QStringLiteral("k%1").arg(c), row.original[c]);
+    }
+    bool ok = false;
+    const QVariant n =
+        m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND NOT (%3)")
+                                 .arg(t.table, where.join(QStringLiteral(" AND ")), m_rowCondition),
+                             params, &ok, &tx);
+    return ok && n.toInt() > 0;
 }
 
 void Dataset::describe(const Target &t, const Row &row, int index, DbError &e) const

@@ -73,6 +73,10 @@ public:
     QStringList keyFields() const { return m_keys; }
     // Columns that are read but never written back (computed or joined columns).
     void setReadOnlyFields(const QStringList &fields);
+    // Rows are changed and deleted only while the condition (SQL over the update table's columns) holds:
+    // the statements name it beside the key. A row the database holds but that no longer meets it is
+    // refused with the given message instead of as changed by someone else; nothing is written.
+    void setRowCondition(const QString &condition, const QString &refusal);
 
     bool open();
     bool open(Transaction &tx);
@@ -174,6 +178,8 @@ private:
     bool applyRow(Transaction &tx, const Target &target, const Row &row, DbError *failure,
                   QList<QPair<int, QVariant>> *stored = nullptr) const;
     void describe(const Target &target, const Row &row, int index, DbError &e) const;
+    // The row is still there under its key, and the row condition is what keeps it from being written.
+    bool outsideCondition(Transaction &tx, const Target &target, const Row &row) const;
     // What an apply inside a unit changed in the rows' states, put back if the unit rolls back.
     struct Undo
     {
@@ -195,6 +201,8 @@ private:
     QString m_table;
     QStringList m_keys;
     QStringList m_readOnly;
+    QString m_rowCondition;
+    QString m_conditionRefusal;
     bool m_open = false;
     std::shared_ptr<Statement> m_statement;
     std::unique_ptr<Transaction> m_readTx;

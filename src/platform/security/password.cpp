@@ -74,6 +74,16 @@ bool verifyPassword(const QString &password, const QString &stored)
     return sameBytes(derive(password, p.salt, p.iterations), p.hash);
 }
 
+QString derivePassword(const QString &password, const QString &methodIterationsSalt)
+{
+    Parsed p;
+    // A hash field stands in for the one being computed, so the same parsing checks the rest.
+    if (!parse(methodIterationsSalt + QStringLiteral("$AA=="), p) || p.iterations > 10 * passwordIterations)
+        return QString();
+    return methodIterationsSalt + QLatin1Char('$') +
+           QString::fromLatin1(derive(password, p.salt, p.iterations).toBase64());
+}
+
 bool verifyAgainstNoUser(const QString &password)
 {
     static const QByteArray salt(16, '\x5a');

@@ -12,6 +12,11 @@ constexpr int passwordIterations = 600000;
 QString hashPassword(const QString &password, int iterations = passwordIterations);
 // True when the password gives the stored hash; an empty or malformed stored value never matches.
 bool verifyPassword(const QString &password, const QString &stored);
+// The stored form ("pbkdf2-sha256$<iterations>$<salt>$<hash>") of a password hashed with the method,
+// iterations and salt of a stored hash's first three fields, as given; empty when they are malformed or
+// ask for more work than any hash made here. Lets a password be compared where only the stored form can
+// be seen, without the stored hash ever leaving its place.
+QString derivePassword(const QString &password, const QString &methodIterationsSalt);
 // The same work as verifyPassword for a user who does not exist, so that the time a refusal takes
 // does not tell which user codes exist. Always false.
 bool verifyAgainstNoUser(const QString &password);

@@ -1,0 +1,262 @@
+#include <QTemporaryDir>
+
+#include "payment_fixture.h"
+#include "platform/print/print_output.h"
+#include "platform/ui/messages.h"
+#include "pos/ticket_store.h"
+#include "printing/invoice_print.h"
+#include "printing/tfimprfactura.h"
+#include "support/external_tools.h"
+#include "support/test_server.h"
+
+using namespace kelvaro;
+
+namespace {
+
+// The sale window of the demo point on the run's Firebird server, logged in as the ordinary user CAJERO
+// (no administrator; the program asks for the administrators' role and the server does not grant it).
+// The fixture's own connection is the server's SYSDBA.
+class TillOnTheServer : public test::PaymentFixture
+{
+protected:
+    void SetUp() override
+    {
+        PaymentFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        KELVARO_TEST_SERVER_OR_SKIP(server);
+        copia = std::make_unique<test::ServerCopy>(server);
+        fdm->Kelvaro->close();
+        comoCajero(*fdm->Kelvaro);
+        ASSERT_TRUE(fdm->Kelvaro->open());
+        ASSERT_EQ(fdm->Kelvaro
+                      ->scalar(QStringLiteral("SELECT CURRENT_USER || '/' || CURRENT_ROLE FROM "
+                                              "RDB$DATABASE"))
+                      .toString(),
+                  QStringLiteral("CAJERO/NONE"));
+        fdm->cargue_configuracion();
+        company = copia->companyAsSysdba(QStringLiteral("fixture_company"));
+        fdm->usuario = server.cashier;
+        fprincipal->administrador = false;
+    }
+
+    // The program's connection settings for the cashier, as the login leaves them.
+    void comoCajero(data::Connection &c) const
+    {
+        c.setDatabase(copia->company());
+        c.setUserName(server.cashier);
+        c.setPassword(server.cashierPassword);
+        c.setRoleName(QStringLiteral("KELVARO_ADMIN"));
+    }
+
+    // A second till of the same cashier's point, on its own connection.
+    std::unique_ptr<data::Connection> otraCaja()
+    {
+        auto c = std::make_unique<data::Connection>(QStringLiteral("otra_caja"));
+        comoCajero(*c);
+        EXPECT_TRUE(c->open());
+        return c;
+    }
+
+    // The other till pays the ticket in cash and closes it; the invoice's id.
+    qint64 cierreEnOtraCaja(data::Connection &c, qint64 ticket)
+    {
+        till::TicketStore otra(&c);
+        EXPECT_TRUE(otra.abrir(ticket));
+        pago(otra, 1, 1, otra.CFactura->money(QStringLiteral("FACT_TOTAL")));
+        return otra.cerrar();
+    }
+
+    qint64 lineas(qint64 ticket)
+    {
+        return valor(
+                   QStringLiteral("SELECT COUNT(*) FROM FACTURAS_POS_DETALLE WHERE FACT_ID = %1").arg(ticket))
+            .toLongLong();
+    }
+
+    test::TestServer server;
+    std::unique_ptr<test::ServerCopy> copia;
+};
+
+// Everything a sale needs, done by an ordinary user through the program: the items rung up at the keys,
+// the cash payment, the closing into an invoice with its number, the posting on line into a voucher, the
+// print window's print (its copy counted and audited) and the invoice printed to PDF.
+TEST_F(TillOnTheServer, AnOrdinaryUserRingsUpPaysClosesPostsAndPrints)
+{
+    print::overrideInstalledPrinters(QStringList{QStringLiteral("Caja")}, QStringLiteral("Caja"));
+    int trabajos = 0;
+    print::capturePrinting([&](const print::PageDocument &, const QString &) { return ++trabajos, true; });
+    configurar("POS", "CONTABILIZAR FACTURAS EN LINEA", "SI");
+    configurar("DOCUMENTOS", "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "SI");
+    fprincipal->contabilizar_en_linea = true;
+
+    Tffactpos05 *w = abrir();
+    ASSERT_NE(w, nullptr);
+    item(w, QStringLiteral("10001"), QStringLiteral("2"));
+    item(w, QStringLiteral("7701234100056"));
+    EXPECT_EQ(ui::Messages::takeShownTexts(), QStringList()) << "no line was refused";
+    const qint64 ticket = w->ticket->id();
+    ASSERT_NE(ticket, 0);
+    EXPECT_EQ(lineas(ticket), 2);
+    const Money total = w->CFactura->money(QStringLiteral("FACT_TOTAL"));
+    ASSERT_EQ(total, m("19320"));
+
+    ASSERT_TRUE(efectivo(w, QStringLiteral("20000")));
+    QString entregada;
+    imprimaAlCerrar(entregada);
+    tecla(w->Recibido, Qt::Key_F2);
+
+    const qint64 factura =
+        valor(QStringLiteral("SELECT FACT_UUID FROM FACTURAS_POS WHERE FACT_ID = %1").arg(ticket))
+            .toLongLong();
+    ASSERT_NE(factura, 0) << "the ticket closed into its invoice";
+    auto fila = consulta(QStringLiteral("SELECT FACT_TOTAL, FACT_TRANSMIT, FACT_NUMERO, FACT_USUARIO FROM "
+                                        "FACTURAS WHERE FACT_ID = %1")
+                             .arg(factura));
+    ASSERT_EQ(fila->recordCount(), 1);
+    EXPECT_EQ(fila->money(QStringLiteral("FACT_TOTAL")), total);
+    EXPECT_EQ(fila->text(QStringLiteral("FACT_TRANSMIT")), QStringLiteral("N"));
+    EXPECT_EQ(fila->text(QStringLiteral("FACT_NUMERO")).trimmed(), QStringLiteral("00000001"));
+    EXPECT_EQ(fila->text(QStringLiteral("FACT_USUARIO")).trimmed(), QStringLiteral("CAJERO"));
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT SUM(FCNP_MONTO) FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = %1")
+                  .arg(factura))
+            .toString(),
+        valor(QStringLiteral("SELECT FACT_TOTAL FROM FACTURAS WHERE FACT_ID = %1").arg(factura)).toString());
+    EXPECT_EQ(w->CFactura->value(QStringLiteral("FACT_ID")).toLongLong(), 0) << "the next ticket waits";
+
+    const qint64 comprobante = valor(QStringLiteral("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE "
+                                                    "ENCO_TIPOREF = 31 AND ENCO_IDREF = %1")
+                                         .arg(factura))
+                                   .toLongLong();
+    ASSERT_NE(comprobante, 0) << "the invoice was posted";
+    auto sumas =
+        consulta(QStringLiteral("SELECT SUM(CODE_DEBITO), SUM(CODE_CREDITO) FROM COMPROBANTE_DETALLE "
+                                "WHERE ENCO_CONSEC = %1")
+                     .arg(comprobante));
+    EXPECT_EQ(Money::fromVariant(sumas->value(0, 0)), Money::fromVariant(sumas->value(0, 1)));
+
+    EXPECT_EQ(entregada, QString::number(factura));
+    EXPECT_EQ(trabajos, 1) << "the print window printed it";
+    EXPECT_EQ(valor(QStringLiteral("SELECT COPI_IMPRESAS FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 31 AND "
+                                   "COPI_IDDOC = %1")
+                        .arg(factura))
+                  .toInt(),
+              1);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT AUDI_USUARIO FROM AUDITORIA WHERE TIDO_COD = 231 AND AUDI_IDDOC = %1")
+                  .arg(factura))
+            .toString()
+            .trimmed(),
+        QStringLiteral("CAJERO"));
+
+    QTemporaryDir carpeta;
+    const QString pdf = carpeta.filePath(QStringLiteral("factura.pdf"));
+    ASSERT_EQ(printing::imprima_factura_pdf(*fdm->Kelvaro, factura, pdf),
+              printing::InvoicePrintResult::Printed);
+    EXPECT_TRUE(test::pdfText(pdf).simplified().contains(QStringLiteral("FV 00000001")));
+
+    print::capturePrinting(nullptr);
+    print::overrideInstalledPrinters(std::nullopt);
+}
+
+// Two tills hold one ticket and the other closes it first: this till's next save writes nothing and says
+// why, and its window goes on with a new ticket.
+TEST_F(TillOnTheServer, TheStaleTillsSaveAfterTheOthersCloseChangesNothing)
+{
+    Tffactpos05 *w = ventanaCon({{"10001", "2", "4672.50", "5"}});
+    ASSERT_NE(w, nullptr);
+    const qint64 ticket = w->ticket->id();
+    auto c = otraCaja();
+    const qint64 factura = cierreEnOtraCaja(*c, ticket);
+    ASSERT_NE(factura, 0);
+    const QVariant totalCerrado =
+        valor(QStringLiteral("SELECT FACT_TOTAL FROM FACTURAS_POS WHERE FACT_ID = %1").arg(ticket));
+    const qint64 hechas = facturas();
+
+    // The store itself: a new line and a new total are refused as a whole.
+    auto *d = w->CDetalle;
+    d->setValue(QStringLiteral("ARTI_COD"), QStringLiteral("10005"));
+    d->setValue(QStringLiteral("FADE_TOTAL"), QVariant::fromValue(m("9975")));
+    ASSERT_TRUE(d->post());
+    w->CFactura->edit();
+    w->CFactura->setValue(QStringLiteral("FACT_TOTAL"), QVariant::fromValue(m("19320")));
+    w->CFactura->post();
+    EXPECT_FALSE(w->ticket->guardar());
+    const auto e = takeErrors();
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e.front().message, till::TicketStore::cerradaEnOtraCaja());
+    EXPECT_EQ(lineas(ticket), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT FACT_TOTAL FROM FACTURAS_POS WHERE FACT_ID = %1").arg(ticket)),
+              totalCerrado);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_DETALLE WHERE FACT_ID = %1").arg(factura))
+                  .toInt(),
+              1);
+
+    // The window: the cash payment of that ticket stores it first, which is refused the same way; the
+    // next ticket starts instead of the cash panel.
+    w->Codigo2->setFocus();
+    tecla(w->Codigo2, Qt::Key_F2);
+    const auto otra = takeErrors();
+    ASSERT_EQ(otra.size(), 1u);
+    EXPECT_EQ(otra.front().message, till::TicketStore::cerradaEnOtraCaja());
+    EXPECT_EQ(w->ticket->id(), 0) << "a new ticket";
+    EXPECT_TRUE(w->GroupBox4->isHidden());
+    EXPECT_EQ(facturas(), hechas) << "no second invoice";
+    EXPECT_EQ(lineas(ticket), 1);
+    ui::Messages::clearShown();
+}
+
+// Both tills take the payment of one ticket: the second one's closing makes no second invoice, says why,
+// and its window starts the next ticket.
+TEST_F(TillOnTheServer, TheSecondClosingOfATicketMakesNoSecondInvoice)
+{
+    Tffactpos05 *w = ventanaCon({{"10001", "2", "4672.50", "5"}});
+    ASSERT_NE(w, nullptr);
+    const qint64 ticket = w->ticket->id();
+    ASSERT_TRUE(efectivo(w, QStringLiteral("10000")));
+
+    auto c = otraCaja();
+    ASSERT_NE(cierreEnOtraCaja(*c, ticket), 0);
+    const qint64 hechas = facturas();
+    tecla(w->Recibido, Qt::Key_F2);
+    const auto e = takeErrors();
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e.front().message, till::TicketStore::cerradaEnOtraCaja());
+    EXPECT_EQ(facturas(), hechas);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_POS_PAGO WHERE FCNT_ID = %1").arg(ticket))
+                  .toInt(),
+              1)
+        << "the other till's payment alone";
+    EXPECT_EQ(w->ticket->id(), 0) << "a new ticket";
+    EXPECT_TRUE(w->GroupBox4->isHidden());
+    ui::Messages::clearShown();
+}
+
+// The reversal of a ticket that another till has just closed deletes nothing: the invoice stands.
+TEST_F(TillOnTheServer, TheReversalOfATicketJustClosedElsewhereDeletesNothing)
+{
+    sql(QStringLiteral("INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES "
+                       "('CAJERO', 'FACTURACION', 40, 'S')"));
+    Tffactpos05 *w = ventanaCon({{"10001", "1", "4672.50", "5"}});
+    ASSERT_NE(w, nullptr);
+    const qint64 ticket = w->ticket->id();
+    auto c = otraCaja();
+    const qint64 factura = cierreEnOtraCaja(*c, ticket);
+    ASSERT_NE(factura, 0);
+
+    ui::Messages::answerButton(QMessageBox::Yes); // "Esta seguro de reversar completamente la factura?"
+    w->AdvGlowButton17Click();
+    EXPECT_TRUE(ui::Messages::take(QStringLiteral("La factura ya fue cerrada en otra caja; no se reversó.")))
+        << ui::Messages::shownTexts().join(QLatin1Char('|')).toStdString();
+    ui::Messages::clearShown();
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT FACT_TRANSMIT || '/' || FACT_UUID FROM FACTURAS_POS WHERE FACT_ID = %1")
+                  .arg(ticket))
+            .toString(),
+        QStringLiteral("N/") + QString::number(factura));
+    EXPECT_EQ(lineas(ticket), 1);
+    EXPECT_EQ(w->ticket->id(), 0) << "the window goes on with a new ticket";
+}
+
+} // namespace
