@@ -2,20 +2,26 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/key_modifiers.h"
+#include "core/panel_color.h"
+#include "core/tfdm.h"
 #include "core/tfprincipal.h"
 #include "platform/data/dataset.h"
 #include "platform/data/transaction.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/record_grid.h"
 #include "platform/ui/record_navigator.h"
 
 VentanaContable::VentanaContable(QWidget *parent)
@@ -193,4 +199,119 @@ QWidget *grilla_con_navegador(const QString &titulo, kelvaro::ui::DataGrid *grid
     grid->setColumnWidth(0, 60);
     grid->setColumnWidth(1, 170);
     return w;
+}
+
+// ---- a catalogue and its details ------------------------------------------------------------------------
+
+VentanaDosNiveles::VentanaDosNiveles(QWidget *parent)
+    : VentanaContable(parent)
+    , DBGrid1(new kelvaro::ui::DataGrid)
+    , DBGrid2(new kelvaro::ui::DataGrid)
+    , BModificar(boton_de_panel(QStringLiteral("F2:Modificar"), "BModificar"))
+    , BSelecciona(boton_de_panel(QStringLiteral("Selecciona"), "BSelecciona"))
+    , BSalir(boton_de_panel(QStringLiteral("Esc:Salir"), "BSalir"))
+{
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+}
+
+void VentanaDosNiveles::disponga(const QString &titulo_maestro, kelvaro::data::Dataset *maestro,
+                                 Columnas columnas_maestro, const QString &titulo_detalle,
+                                 kelvaro::data::Dataset *detalle, Columnas columnas_detalle,
+                                 const QString &llave, QWidget *izquierda)
+{
+    using kelvaro::ui::RecordGrid;
+    m_llave = llave;
+    m_maestro = new RecordGrid(DBGrid1, maestro, std::move(columnas_maestro), this);
+    m_detalle = new RecordGrid(DBGrid2, detalle, std::move(columnas_detalle), this);
+    m_detalle->setRowFilter([this, detalle](int fila) {
+        const QVariant k = llave_actual();
+        return !k.isNull() && detalle->value(fila, detalle->fieldIndex(m_llave)).toString() == k.toString() &&
+               detalle_visible(fila);
+    });
+    // A new detail belongs to the row in view; the details shown follow it, also when rows come or go.
+    m_detalle->newRow = [this, detalle] { detalle->setValue(m_llave, llave_actual()); };
+    m_maestro->moved = [this](int) { m_detalle->refilter(); };
+    connect(maestro, &kelvaro::data::Dataset::rowsChanged, this, [this] { m_detalle->refilter(); });
+
+    auto *separador = new QSplitter(Qt::Vertical);
+    separador->addWidget(grilla_con_navegador(titulo_maestro, DBGrid1, m_maestro));
+    separador->addWidget(grilla_con_navegador(titulo_detalle, DBGrid2, m_detalle));
+    for (kelvaro::ui::DataGrid *g : {DBGrid1, DBGrid2})
+        g->horizontalHeader()->setStretchLastSection(true);
+    auto *botones = new QWidget;
+    botones->setObjectName(QStringLiteral("Panel1"));
+    auto *fila = new QHBoxLayout(botones);
+    if (izquierda)
+        fila->addWidget(izquierda, 1);
+    else
+        fila->addStretch(1);
+    for (QPushButton *b : {BModificar, BSelecciona, BSalir})
+        fila->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(separador, 1);
+    layout->addWidget(botones);
+    kelvaro::core::pinte_panel(botones, fdm->color_ventana);
+
+    connect(BModificar, &QPushButton::clicked, this, &VentanaDosNiveles::Modificar);
+    connect(BSelecciona, &QPushButton::clicked, this, &VentanaDosNiveles::Selecciona);
+    connect(BSalir, &QPushButton::clicked, this, &VentanaDosNiveles::tecla_escape);
+}
+
+void VentanaDosNiveles::abra()
+{
+    m_maestro->dataset()->open();
+    m_detalle->dataset()->open();
+    if (!m_maestro->dataset()->isEmpty())
+        m_maestro->setCurrentRow(0);
+    m_detalle->refilter();
+}
+
+QVariant VentanaDosNiveles::llave_actual() const
+{
+    const kelvaro::data::Dataset *d = m_maestro->dataset();
+    const int fila = d->recNo();
+    if (fila < 0 || d->isEmpty())
+        return {};
+    // The row being typed shows what is being typed.
+    return d->state() == kelvaro::data::Dataset::State::Edit ? d->value(m_llave)
+                                                             : d->value(fila, d->fieldIndex(m_llave));
+}
+
+bool VentanaDosNiveles::Modificar()
+{
+    if (!m_maestro->post() || !m_detalle->post() || !puede_grabar())
+        return false;
+    if (!grabe(m_maestro->dataset(), m_detalle->dataset()))
+        return false; // the window stays with the user's edits
+    cerrar();
+    return true;
+}
+
+bool VentanaDosNiveles::FormCloseQuery()
+{
+    // Whatever was not stored is dropped.
+    m_maestro->cancel();
+    m_detalle->cancel();
+    m_maestro->dataset()->cancelUpdates();
+    m_detalle->dataset()->cancelUpdates();
+    return true;
+}
+
+void VentanaDosNiveles::keyPressEvent(QKeyEvent *e)
+{
+    if (kelvaro::core::withoutModifiers(e)) {
+        switch (e->key()) {
+        case Qt::Key_F2:
+            Modificar();
+            return;
+        case Qt::Key_F12:
+            (DBGrid1->hasFocus() ? DBGrid2 : DBGrid1)->setFocus();
+            return;
+        default:
+            break;
+        }
+    }
+    VentanaContable::keyPressEvent(e);
 }

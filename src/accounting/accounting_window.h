@@ -2,16 +2,15 @@
 
 #include <QDialog>
 #include <QRect>
+#include <QVariant>
+
+#include "platform/ui/record_grid.h"
 
 class QPushButton;
 
-namespace kelvaro::data {
-class Dataset;
-}
 namespace kelvaro::ui {
 class DataGrid;
-class RecordGrid;
-} // namespace kelvaro::ui
+}
 
 // What the accounting lists, catalogues and account windows share. Each runs either inside the main
 // window's frame, as a document window that frees itself when closed, or as a modal dialog for a caller
@@ -76,3 +75,53 @@ QPushButton *boton_de_panel(const QString &texto, const char *nombre);
 // An editable grid under its title with the navigator that moves, inserts and deletes its rows.
 QWidget *grilla_con_navegador(const QString &titulo, kelvaro::ui::DataGrid *grid,
                               kelvaro::ui::RecordGrid *filas);
+
+// A catalogue and the details of its rows (the NIIF norms and their items, the projects and their cost
+// centres), each edited in place in a grid, the details of the catalogue's row in view below it.
+// "F2:Modificar" stores both in one unit of work and closes; F12 moves between the grids; "Esc:Salir" and
+// every other way out drop what was not stored.
+class VentanaDosNiveles : public VentanaContable
+{
+    Q_OBJECT
+public:
+    kelvaro::ui::DataGrid *DBGrid1; // the catalogue
+    kelvaro::ui::DataGrid *DBGrid2; // the details of its row in view
+    QPushButton *BModificar;        // "F2:Modificar"
+    QPushButton *BSelecciona;       // "Selecciona"
+    QPushButton *BSalir;            // "Esc:Salir"
+
+    // F2: stores everything and closes. False when a row or the database refused (the window stays with
+    // the user's edits) or the window may not store (it said why).
+    bool Modificar();
+    virtual void Selecciona() = 0;
+
+protected:
+    explicit VentanaDosNiveles(QWidget *parent = nullptr);
+    using Columnas = QVector<kelvaro::ui::RecordModel::Column>;
+    // The two grids over their datasets (statements set), the details linked by the column `llave` they
+    // share, and the window's layout; `izquierda` stands left of the buttons. Once, from the constructor.
+    void disponga(const QString &titulo_maestro, kelvaro::data::Dataset *maestro, Columnas columnas_maestro,
+                  const QString &titulo_detalle, kelvaro::data::Dataset *detalle, Columnas columnas_detalle,
+                  const QString &llave, QWidget *izquierda = nullptr);
+    // Reads both and shows the details of the first row.
+    void abra();
+    // The key of the catalogue's row in view (what is being typed while it is in edit); null without one.
+    QVariant llave_actual() const;
+    // Whether a detail of the row in view shows (the branch filter of the centres).
+    virtual bool detalle_visible(int fila) const
+    {
+        Q_UNUSED(fila);
+        return true;
+    }
+    // Before anything is stored: false stores nothing.
+    virtual bool puede_grabar() { return true; }
+
+    void keyPressEvent(QKeyEvent *e) override;
+    bool FormCloseQuery() override;
+
+    kelvaro::ui::RecordGrid *m_maestro = nullptr;
+    kelvaro::ui::RecordGrid *m_detalle = nullptr;
+
+private:
+    QString m_llave;
+};

@@ -7,7 +7,6 @@
 #include "platform/data/transaction.h"
 #include "platform/ui/modal.h"
 
-
 namespace kelvaro::accounting {
 
 namespace {
@@ -101,8 +100,7 @@ const QString reemplazo = QStringLiteral("select enco_consec from reemplace_comp
 qint64 registre_comprobante(data::Transaction &tx, qint64 idcnt)
 {
     bool ok = false;
-    const QVariant consec =
-        tx.connection()->scalar(reemplazo, {{QStringLiteral("idcnt"), idcnt}}, &ok, &tx);
+    const QVariant consec = tx.connection()->scalar(reemplazo, {{QStringLiteral("idcnt"), idcnt}}, &ok, &tx);
     return ok ? consec.toLongLong() : 0;
 }
 
@@ -146,7 +144,8 @@ bool contabilice_sin_revision(data::Transaction &tx, const ResultadoContable &r)
     QVariant nada, consec;
     if (!corra(QStringLiteral("SAVEPOINT REVISION_CONTABLE"), {}, nada))
         return false;
-    const bool hecho = corra(reemplazo, {{QStringLiteral("idcnt"), r.idcnt}}, consec) && consec.toLongLong() != 0;
+    const bool hecho =
+        corra(reemplazo, {{QStringLiteral("idcnt"), r.idcnt}}, consec) && consec.toLongLong() != 0;
     corra(hecho ? QStringLiteral("RELEASE SAVEPOINT REVISION_CONTABLE")
                 : QStringLiteral("ROLLBACK TO SAVEPOINT REVISION_CONTABLE"),
           {}, nada);

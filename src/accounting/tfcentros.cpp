@@ -1,46 +1,26 @@
 #include "accounting/tfcentros.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
-#include <QSplitter>
-#include <QVBoxLayout>
 
 #include "accounting/tfdmcnt.h"
-#include "core/key_modifiers.h"
-#include "core/panel_color.h"
 #include "core/tfdm.h"
 #include "platform/data/dataset.h"
-#include "platform/ui/data_grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/record_grid.h"
-#include "platform/ui/record_navigator.h"
 
-using kelvaro::core::withoutModifiers;
 using kelvaro::ui::Messages;
-using kelvaro::ui::RecordGrid;
 using kelvaro::ui::RecordModel;
-using kelvaro::ui::RecordNavigator;
 
 Tfcentros::Tfcentros(QWidget *parent)
-    : VentanaContable(parent)
+    : VentanaDosNiveles(parent)
     , TProyectos(new kelvaro::data::Dataset(fdm->Kelvaro, this))
     , TCentros(new kelvaro::data::Dataset(fdm->Kelvaro, this))
-    , DBGrid1(new kelvaro::ui::DataGrid)
-    , DBGrid2(new kelvaro::ui::DataGrid)
-    , BModificar(boton_de_panel(QStringLiteral("F2:Modificar"), "BModificar"))
-    , BSelecciona(boton_de_panel(QStringLiteral("Selecciona"), "BSelecciona"))
-    , BSalir(boton_de_panel(QStringLiteral("Esc:Salir"), "BSalir"))
     , LModificacion(new QLabel(QStringLiteral("Ult.modificación:")))
 {
     setObjectName(QStringLiteral("fcentros"));
     setWindowTitle(QStringLiteral("Registro de centros de costo"));
     TProyectos->setObjectName(QStringLiteral("TProyectos"));
     TCentros->setObjectName(QStringLiteral("TCentros"));
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     LModificacion->setObjectName(QStringLiteral("LModificacion"));
     TProyectos->setCommandText(QStringLiteral("select * from proyectos order by proy_cod"));
     TProyectos->setUpdateTable(QStringLiteral("PROYECTOS"));
@@ -50,19 +30,16 @@ Tfcentros::Tfcentros(QWidget *parent)
     TCentros->setPacketRecords(0);
 
     using K = RecordModel::Column::Kind;
-    m_proyectos =
-        new RecordGrid(DBGrid1, TProyectos,
-                       {{QStringLiteral("PROY_COD"), QStringLiteral("Código"), K::Text, 0, false, 4},
-                        {QStringLiteral("PROY_NOM"), QStringLiteral("Nombre"), K::Text, 0, false, 60}},
-                       this);
-    m_centros = new RecordGrid(DBGrid2, TCentros,
-                               {{QStringLiteral("CENT_COD"), QStringLiteral("Código"), K::Text, 0, false, 4},
-                                {QStringLiteral("CENT_NOM"), QStringLiteral("Nombre"), K::Text, 0, false, 60},
-                                {QStringLiteral("SUCU_ID"), QStringLiteral("Agencia"), K::Integer}},
-                               this);
-    m_centros->setRowFilter([this](int fila) { return centro_visible(fila); });
+    disponga(QStringLiteral("Proyectos"), TProyectos,
+             {{QStringLiteral("PROY_COD"), QStringLiteral("Código"), K::Text, 0, false, 4},
+              {QStringLiteral("PROY_NOM"), QStringLiteral("Nombre"), K::Text, 0, false, 60}},
+             QStringLiteral("Centros de costo"), TCentros,
+             {{QStringLiteral("CENT_COD"), QStringLiteral("Código"), K::Text, 0, false, 4},
+              {QStringLiteral("CENT_NOM"), QStringLiteral("Nombre"), K::Text, 0, false, 60},
+              {QStringLiteral("SUCU_ID"), QStringLiteral("Agencia"), K::Integer}},
+             QStringLiteral("PROY_COD"), LModificacion);
     // Code and name are required: a row without them is refused when the user leaves it.
-    m_proyectos->beforePost = [this] {
+    proyectos()->beforePost = [this] {
         if (TProyectos->text(QStringLiteral("PROY_COD")).trimmed().isEmpty() ||
             TProyectos->text(QStringLiteral("PROY_NOM")).trimmed().isEmpty()) {
             Messages::warning(QStringLiteral("Debe indicar el código y el nombre del proyecto."));
@@ -70,7 +47,7 @@ Tfcentros::Tfcentros(QWidget *parent)
         }
         return true;
     };
-    m_centros->beforePost = [this] {
+    centros()->beforePost = [this] {
         if (TCentros->text(QStringLiteral("CENT_COD")).trimmed().isEmpty() ||
             TCentros->text(QStringLiteral("CENT_NOM")).trimmed().isEmpty()) {
             Messages::warning(QStringLiteral("Debe indicar el código y el nombre del centro de costo."));
@@ -87,31 +64,7 @@ Tfcentros::Tfcentros(QWidget *parent)
         }
         return true;
     };
-    // A new centre belongs to the project in view.
-    m_centros->newRow = [this] { TCentros->setValue(QStringLiteral("PROY_COD"), proyecto_actual()); };
-    m_proyectos->moved = [this](int) { m_centros->refilter(); };
-    // The centres shown follow the project in view, also when projects come or go.
-    connect(TProyectos, &kelvaro::data::Dataset::rowsChanged, this, [this] { m_centros->refilter(); });
-
-    auto *separador = new QSplitter(Qt::Vertical);
-    separador->addWidget(grilla_con_navegador(QStringLiteral("Proyectos"), DBGrid1, m_proyectos));
-    separador->addWidget(grilla_con_navegador(QStringLiteral("Centros de costo"), DBGrid2, m_centros));
-    auto *botones = new QWidget;
-    botones->setObjectName(QStringLiteral("Panel1"));
-    auto *fila = new QHBoxLayout(botones);
-    fila->addWidget(LModificacion, 1);
-    for (QPushButton *b : {BModificar, BSelecciona, BSalir})
-        fila->addWidget(b);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(separador, 1);
-    layout->addWidget(botones);
-
-    connect(BModificar, &QPushButton::clicked, this, &Tfcentros::Modificar);
-    connect(BSelecciona, &QPushButton::clicked, this, &Tfcentros::Selecciona);
-    connect(BSalir, &QPushButton::clicked, this, &Tfcentros::tecla_escape);
     FormCreate();
-    kelvaro::core::pinte_panel(botones, fdm->color_ventana);
 }
 
 void Tfcentros::FormCreate()
@@ -123,35 +76,15 @@ void Tfcentros::FormCreate()
                            QStringLiteral("FILTRAR CENTROS DE COSTO POR AGENCIA")) == QLatin1String("SI");
     resize(312, 382);
     centrada(135);
-    TProyectos->open();
-    TCentros->open();
-    if (!TProyectos->isEmpty())
-        m_proyectos->setCurrentRow(0);
-    m_centros->refilter();
+    abra();
 }
 
-bool Tfcentros::centro_visible(int fila) const
+bool Tfcentros::detalle_visible(int fila) const
 {
-    const auto valor = [this, fila](const char *c) {
-        return TCentros->value(fila, TCentros->fieldIndex(QLatin1String(c)));
-    };
-    if (valor("PROY_COD").toString() != proyecto_actual())
-        return false;
     if (!m_filtrar || fdm->sucursal == 0)
         return true;
-    const int agencia = valor("SUCU_ID").toInt();
+    const int agencia = TCentros->value(fila, TCentros->fieldIndex(QStringLiteral("SUCU_ID"))).toInt();
     return agencia == 0 || agencia == fdm->sucursal;
-}
-
-QString Tfcentros::proyecto_actual() const
-{
-    const int fila = TProyectos->recNo();
-    if (fila < 0 || TProyectos->isEmpty())
-        return QString();
-    // The row being typed shows what is being typed.
-    return TProyectos->state() == kelvaro::data::Dataset::State::Edit
-               ? TProyectos->text(QStringLiteral("PROY_COD"))
-               : TProyectos->value(fila, TProyectos->fieldIndex(QStringLiteral("PROY_COD"))).toString();
 }
 
 void Tfcentros::FormActivate()
@@ -160,24 +93,18 @@ void Tfcentros::FormActivate()
     fdmcnt->centro_sel.clear();
 }
 
-bool Tfcentros::Modificar()
+bool Tfcentros::puede_grabar()
 {
-    if (!m_proyectos->post() || !m_centros->post())
-        return false;
-    if (!fdm->valide_acceso(QStringLiteral("CONTABILIDAD"), 20)) {
-        Messages::warning(QStringLiteral("Acceso no permitido. NO se grabarán los cambios."));
-        tecla_escape();
-        return false;
-    }
-    if (!grabe(TProyectos, TCentros))
-        return false; // the window stays with the user's edits
-    cerrar();
-    return true;
+    if (fdm->valide_acceso(QStringLiteral("CONTABILIDAD"), 20))
+        return true;
+    Messages::warning(QStringLiteral("Acceso no permitido. NO se grabarán los cambios."));
+    tecla_escape();
+    return false;
 }
 
 void Tfcentros::Selecciona()
 {
-    const QVector<int> filas = m_centros->shownRows();
+    const QVector<int> filas = centros()->shownRows();
     const int fila = filas.contains(TCentros->recNo()) ? TCentros->recNo() : -1;
     fdmcnt->centro_sel =
         fila < 0 ? QString()
@@ -186,38 +113,6 @@ void Tfcentros::Selecciona()
         fila < 0 ? QString()
                  : TCentros->value(fila, TCentros->fieldIndex(QStringLiteral("PROY_COD"))).toString();
     cerrar(m_seleccion ? QDialog::Accepted : QDialog::Rejected);
-}
-
-void Tfcentros::tecla_escape()
-{
-    cerrar();
-}
-
-bool Tfcentros::FormCloseQuery()
-{
-    // Whatever was not stored is dropped.
-    m_proyectos->cancel();
-    m_centros->cancel();
-    TProyectos->cancelUpdates();
-    TCentros->cancelUpdates();
-    return true;
-}
-
-void Tfcentros::keyPressEvent(QKeyEvent *e)
-{
-    if (withoutModifiers(e)) {
-        switch (e->key()) {
-        case Qt::Key_F2:
-            Modificar();
-            return;
-        case Qt::Key_F12:
-            (DBGrid1->hasFocus() ? DBGrid2 : DBGrid1)->setFocus();
-            return;
-        default:
-            break;
-        }
-    }
-    VentanaContable::keyPressEvent(e);
 }
 
 std::optional<std::pair<QString, QString>> Tfcentros::elegir_centro(QWidget *parent)

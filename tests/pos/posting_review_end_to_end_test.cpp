@@ -1,12 +1,6 @@
-#include <QLineEdit>
-#include <QTimer>
-
-#include "accounting/tfcontabiliza.h"
 #include "payment_fixture.h"
-#include "platform/ui/data_grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/record_grid.h"
 #include "printing/tfimprfactura.h"
 
 using namespace kelvaro;
@@ -23,29 +17,14 @@ protected:
         configurar("POS", "CONTABILIZAR FACTURAS EN LINEA", "SI");
         fprincipal->contabilizar_en_linea = true;
     }
-    void revision(bool si)
-    {
-        sql(QStringLiteral("UPDATE INTERFAZ_VENTAS SET INVE_REVISAR = '%1' WHERE INVE_ID = 1")
-                .arg(si ? QLatin1Char('S') : QLatin1Char('N')));
-    }
-    static void teclee(QLineEdit *caja, const QString &texto)
-    {
-        caja->setText(texto);
-        tecla(caja, Qt::Key_Return);
-    }
     // Rings two items up through the quantity panel and pays them in cash with F2, F2.
     qint64 vendaYPague(Tffactpos05 *w)
     {
-        for (const char *codigo : {"10001", "10005"}) {
-            teclee(w->Codigo2, QLatin1String(codigo));
-            teclee(w->Cant2, QStringLiteral("1"));
-            teclee(w->PrUnit, w->PrUnit->text());
-        }
+        for (const char *codigo : {"10001", "10005"})
+            item(w, QLatin1String(codigo), QStringLiteral("1"));
         EXPECT_TRUE(ui::Messages::takeShownTexts().isEmpty());
         const qint64 ticket = w->ticket->id();
-        w->Codigo2->setFocus();
-        tecla(w->Codigo2, Qt::Key_F2);
-        recibido(w, QStringLiteral("50000"));
+        EXPECT_TRUE(efectivo(w, QStringLiteral("50000")));
         tecla(w->Recibido, Qt::Key_F2);
         return valor(QStringLiteral("SELECT FACT_UUID FROM FACTURAS_POS WHERE FACT_ID = %1").arg(ticket))
             .toLongLong();
@@ -67,28 +46,7 @@ TEST_F(PostingReviewAtTheTill, TheCashierReviewsThePosting)
     Tffactpos05 *w = abrir();
     ASSERT_NE(w, nullptr);
     bool revisada = false;
-    ui::Modal::answer([&](QDialog *d) {
-        auto *r = qobject_cast<Tfcontabiliza *>(d);
-        EXPECT_NE(r, nullptr);
-        if (!r)
-            return int(QDialog::Rejected);
-        revisada = true;
-        r->FormActivate();
-        EXPECT_FALSE(r->Timer1->isActive()) << "a review never saves by itself";
-        ui::RecordGrid *lineas = r->lineas();
-        int ventas = -1;
-        for (int fila : lineas->shownRows())
-            if (r->CContadetalle->value(fila, r->CContadetalle->fieldIndex(QStringLiteral("CNDE_PROY")))
-                    .toString() == QLatin1String("COME"))
-                ventas = fila;
-        EXPECT_GE(ventas, 0) << "a line of the sales centre";
-        lineas->setCurrentRow(ventas);
-        auto *modelo = lineas->model();
-        modelo->setData(modelo->index(ventas, modelo->column(QStringLiteral("CNDE_CENTRO"))),
-                        QStringLiteral("MAYO"), Qt::EditRole);
-        tecla(r, Qt::Key_F2);
-        return r->result();
-    });
+    ui::Modal::answer([&](QDialog *d) { return corrija_centro(d, QStringLiteral("MAYO"), revisada); });
     ui::Modal::answer(&PostingReviewAtTheTill::impresion);
     const qint64 factura = vendaYPague(w);
     ASSERT_NE(factura, 0);
