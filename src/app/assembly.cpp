@@ -87,6 +87,13 @@ int pos(int argc, char **argv)
     // HTTPS peers are checked against the application folder's CA bundle when there is one.
     net::HttpClient::setCaBundleResolver(
         [] { return settings::applicationFile(QStringLiteral("RootCaCertsBundle.pem")); });
+    // Answers of web services are bounded by "TamanoMaximoRespuestaMB" of the key (whole megabytes, up to
+    // 1024); missing or out of range, the network layer's own limit holds.
+    net::HttpClient::setAnswerLimitResolver([] {
+        const qint64 mb =
+            settings::value(QStringLiteral("TamanoMaximoRespuestaMB")).value_or(QString()).toLongLong();
+        return mb > 0 && mb <= 1024 ? mb * 1024 * 1024 : qint64(0);
+    });
     // Tests that run the program as a process play its keyboard from standard input.
     ui::KeyScript::installFromEnvironment(&app);
     fprincipal->show();

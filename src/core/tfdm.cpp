@@ -147,11 +147,7 @@ void Tfdm::numero_a_letras(Money valor, QString &texto)
                                         QStringLiteral("FINAL DE LA CADENA DE MONTOS EN LETRAS"));
 
     // Hundredths: the fraction times 100, halves to the even neighbour.
-    const int64_t frac = valor.fractionRaw();
-    int64_t centavos = frac / 100;
-    const int64_t rest = frac % 100;
-    if (rest > 50 || (rest == 50 && centavos % 2 == 1))
-        ++centavos;
+    const int64_t centavos = int64_t(divideRounded(valor.fractionRaw(), 100, RuleRounding));
 
     static const char *const cientos[] = {"",
                                           "",

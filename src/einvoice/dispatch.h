@@ -83,8 +83,7 @@ struct DispatchContext
     bool modo_debug = false;
     bool moneda_extranjera = false;
     bool formato_por_items = false;
-    QString carpeta_programa;   // the library's working folders are below it
-    QString carpeta_aplicacion; // PDFs and the folder-drop file are written there
+    QString carpeta_aplicacion; // PDFs, the folder-drop file and the library's working folders are there
     // Renders the invoice with the layout of this prefix into a PDF file (through the electronic invoice's
     // printer set-up when `impresoraFe`); false when the layout has no row, and then nothing is written.
     std::function<bool(const QString &formato, const QString &pdf, bool impresoraFe)> renderice;

@@ -9,7 +9,9 @@
 #include "einvoice/invoice_writes.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
+#include "platform/net/http_client.h"
 #include "platform/types/clock.h"
+#include "platform/ui/file_names.h"
 #include "printing/invoice_layout_choice.h"
 #include "printing/print_data.h"
 
@@ -19,6 +21,17 @@ namespace {
 
 const QString UploadResult = QStringLiteral("hkafact21fresult.txt");
 
+// A folder and the ones missing above it, each readable by its owner alone: the library's result files
+// and trace live there.
+bool privateFolder(const QString &folder)
+{
+    if (QDir(folder).exists())
+        return true;
+    const QString parent = QFileInfo(folder).absolutePath();
+    return parent != folder && privateFolder(parent) &&
+           QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 // The library answers into the current folder: the caller makes its folder current for the calls and the
 // previous one current again afterwards.
 class CurrentFolder
@@ -27,7 +40,7 @@ public:
     explicit CurrentFolder(const QString &folder)
         : m_previous(QDir::currentPath())
     {
-        m_ok = QDir().mkpath(folder) && QDir::setCurrent(folder);
+        m_ok = privateFolder(folder) && QDir::setCurrent(folder);
     }
     ~CurrentFolder() { QDir::setCurrent(m_previous); }
     CurrentFolder(const CurrentFolder &) = delete;
@@ -213,12 +226,25 @@ void HkaSend::lockPoint()
 
 void HkaSend::run()
 {
+    // An address the network layer would refuse is said here, naming where it is kept.
+    const QString direccion = net::HttpClient::addressProblem(
+        a.url_proveedor,
+        QStringLiteral(
+            "la dirección del proveedor (AUTO_URL) de la autorización de numeración del prefijo ") +
+            m_prefijo.trimmed());
+    if (!direccion.isEmpty()) {
+        fdm->mensaje_FE(QStringLiteral("No se envió la Factura electrónica ") + m_documento +
+                        QStringLiteral(". ") + direccion);
+        return;
+    }
     Strings s;
     if (!readStrings(s))
         return;
     m_bandera = attachmentFlag();
-    m_trabajo =
-        m.carpeta_programa + QLatin1Char('/') + QString::number(m_vendedor) + QLatin1Char('/') + fdm->usuario;
+    // Inside the application folder's own tree, which only its owner may read: the library's trace and
+    // result files carry what the provider answered.
+    m_trabajo = m.carpeta_aplicacion + QLatin1Char('/') + QString::number(m_vendedor) + QLatin1Char('/') +
+                fdm->usuario;
     m_adjuntos = m_trabajo + QStringLiteral("/adjuntos");
     CurrentFolder cwd(m_trabajo);
     if (!cwd.ok()) {
@@ -373,7 +399,15 @@ void HkaSend::uploadLabels()
 
 bool HkaSend::uploadRepresentation(const QStringList &accepted)
 {
-    nombre_pdf = accepted.value(10).trimmed();
+    // The name comes from the provider's answer and becomes a file of the application folder: only a
+    // plain name is taken.
+    nombre_pdf = ui::safeFileName(accepted.value(10).trimmed());
+    if (nombre_pdf.isEmpty()) {
+        fdm->mensaje_FE(QStringLiteral("El proveedor no devolvió un nombre de archivo válido para la "
+                                       "representación gráfica de ") +
+                        m_documento + QStringLiteral(": ") + accepted.value(10).left(100));
+        return false;
+    }
     const bool extranjera = m.moneda_extranjera;
     const int filas =
         m.db->scalar(QStringLiteral("SELECT COUNT(*) FROM IMPR_FACTURA(:id, :ext)"),
@@ -425,6 +459,12 @@ bool HkaSend::uploadRepresentation(const QStringList &accepted)
 QString HkaSend::upload(const QString &last, const QString &name, const QString &kind, const QString &path,
                         const QString &errorText, const QString &missingSuffix)
 {
+    const QString direccion = net::HttpClient::addressProblem(
+        m_url, QStringLiteral("FACTURACION/FACTURAS «URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA»"));
+    if (!direccion.isEmpty()) {
+        fdm->mensaje_FE(errorText + QStringLiteral(" ") + direccion);
+        return {};
+    }
     EnviarArchivo(l1(m_url).constData(), l1(a.token_empresa).constData(), l1(a.token_clave).constData(),
                   l1(m_documento).constData(), l1(last).constData(), "PDF", l1(name).constData(),
                   l1(kind).constData(), l1(m_correo).constData(), QFile::encodeName(path).constData(),

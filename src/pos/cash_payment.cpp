@@ -1,13 +1,11 @@
 #include "pos/cash_payment.h"
 
 #include "articles/price_rules.h"
-#include "pos/pos_amounts.h"
+#include "platform/types/money_math.h"
 
 namespace kelvaro::till {
 
 namespace {
-
-const Money Hundred = Money::fromInt(100);
 
 // A setting that gives a percentage: "0" and empty give none.
 std::optional<Money> percentSetting(const QString &text)
@@ -74,21 +72,23 @@ FooterResult footerDiscount(const FooterInput &in)
     const Money k = in.lineConsumption;
     FooterResult r;
     r.extra = in.extra;
+    // Each amount is rounded once, from its exact value: a share kept to four decimals first and then to
+    // the multiple of 10^D could land on the other side of a half.
     if (in.discountAsExtra && !in.percent.isZero()) {
-        r.extra = roundTotal(-in.percent.multiplied(in.lineTotals).divided(Hundred), D);
+        r.extra = roundHalfEven(percentOf(-in.lineTotals, in.percent), D);
     } else {
-        r.discount = roundTotal(in.percent.multiplied(q - k).divided(Hundred), D);
+        r.discount = roundHalfEven(percentOf(q - k, in.percent), D);
     }
     if (r.discount > q) {
         r.tooLarge = true;
         r.discount = Money();
     }
     if (!q.isZero() && !(q - k).isZero())
-        r.vat = roundTotal((in.additional + q - k - r.discount).multiplied(in.lineVat).divided(q - k), D);
+        r.vat = roundHalfEven(scaled(in.additional + q - k - r.discount, in.lineVat, q - k), D);
     const Money p = in.additional + q - r.discount;
     if (!in.tipPercent.isZero())
-        r.extra = p.multiplied(in.tipPercent).divided(Hundred);
-    r.total = roundTotal(p - in.lineNational + r.vat + r.extra, D) + in.lineNational;
+        r.extra = stored(percentOf(p, in.tipPercent));
+    r.total = roundHalfEven(p - in.lineNational + r.vat + r.extra, D) + in.lineNational;
     return r;
 }
 
@@ -110,15 +110,6 @@ Money toForeign(Money local, Money rate)
 Money toLocal(Money foreign, Money rate)
 {
     return rate.isZero() ? foreign : foreign.multiplied(rate);
-}
-
-std::optional<Money> typedAmount(const QString &text)
-{
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(','));
-    if (t.isEmpty())
-        return std::nullopt;
-    return Money::parse(t);
 }
 
 } // namespace kelvaro::till

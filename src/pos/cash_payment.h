@@ -81,7 +81,4 @@ Tendered tendered(Money typed, Money toPayShown, bool foreign, Money rate);
 Money toForeign(Money local, Money rate);
 Money toLocal(Money foreign, Money rate);
 
-// A typed amount: digits with an optional point; group commas are ignored. None when it is not one.
-std::optional<Money> typedAmount(const QString &text);
-
 } // namespace kelvaro::till

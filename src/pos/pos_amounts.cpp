@@ -6,8 +6,6 @@
 namespace kelvaro::till {
 
 namespace {
-__extension__ typedef __int128 i128;
-
 const Money Hundred = Money::fromInt(100);
 
 bool si(const QString &valor)
@@ -15,10 +13,14 @@ bool si(const QString &valor)
     return valor == QLatin1String("SI");
 }
 
-// Rounded with D when the rules round per item, else kept to four decimals.
+// Rounded with D when the rules round per item, else kept to four decimals: once either way.
+Money perItem(Ratio value, const AmountRules &rules)
+{
+    return rules.roundPerItem ? roundHalfEven(value, rules.roundingDigit) : stored(value);
+}
 Money perItem(Money value, const AmountRules &rules)
 {
-    return rules.roundPerItem ? roundHalfEven(value, rules.roundingDigit) : value;
+    return perItem(Ratio{value.raw(), 1}, rules);
 }
 } // namespace
 
@@ -83,9 +85,9 @@ Money roundTotal(Money value, int digit)
 Money lineNet(const LineInput &line)
 {
     // price x quantity x (100 - discount) / 100, exact until kept.
-    const i128 factor = i128(Hundred.raw()) - line.discountPercent.raw();
-    return stored(
-        Ratio{i128(line.price.raw()) * line.quantity.raw() * factor, i128(Money::Scale) * Hundred.raw()});
+    const Wide factor = Wide(Hundred.raw()) - line.discountPercent.raw();
+    return stored(Ratio{multipliedWide(Wide(line.price.raw()) * line.quantity.raw(), factor),
+                        Wide(Money::Scale) * Hundred.raw()});
 }
 
 LineAmounts lineAmounts(const LineInput &line, bool pricesWithVat, const AmountRules &rules)
@@ -101,19 +103,17 @@ LineAmounts lineAmounts(const LineInput &line, bool pricesWithVat, const AmountR
         Money base = n - out.nationalAmount;
         if (rules.consumptionOffVatBase)
             base -= c;
-        out.vat = perItem(stored(scaled(base, line.vatPercent, Hundred + line.vatPercent)), rules);
+        out.vat = perItem(scaled(base, line.vatPercent, Hundred + line.vatPercent), rules);
         return out;
     }
     out.nationalAmount =
         rules.nationalConsumptionTax ? stored(percentOf(n, line.nationalPercent)) : line.nationalAmount;
-    if (rules.consumptionInBasePrice) {
-        out.vat = stored(percentOf(n - c, line.vatPercent));
-        out.total = n + out.vat;
-    } else {
-        out.vat = stored(percentOf(n, line.vatPercent));
-        out.total = n + out.vat + c + out.nationalAmount;
-    }
-    out.vat = perItem(out.vat, rules);
+    // The total adds the VAT as kept to four decimals; the line's own VAT is rounded once, from the exact
+    // share, when the rules round per item.
+    const Ratio vat = percentOf(rules.consumptionInBasePrice ? n - c : n, line.vatPercent);
+    out.vat = stored(vat);
+    out.total = rules.consumptionInBasePrice ? n + out.vat : n + out.vat + c + out.nationalAmount;
+    out.vat = perItem(vat, rules);
     out.total = perItem(out.total, rules);
     return out;
 }

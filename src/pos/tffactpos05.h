@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/types/money.h"
+#include "platform/types/number_format.h"
 #include "pos/item_entry.h"
 #include "pos/pos_amounts.h"
 #include "pos/sale_rules.h"
@@ -92,6 +93,8 @@ public:
     kelvaro::Money factor_recargo_pago = kelvaro::Money::fromInt(1);
     QString prefijo_recibo; // AUTO_PREFRDC of the ticket's prefix
     bool columnas_pago_solo_lectura = false;
+    // How the cash panel shows amounts and reads the tendered one: the till's regional settings.
+    kelvaro::NumberFormat formato_montos = kelvaro::NumberFormat::system();
     // Per ticket (reset by every new ticket).
     bool viendo_facturado = false;
     bool grabando = false;
@@ -315,6 +318,8 @@ private:
     void descuento_bienvenida();
     void muestre_pago();
     kelvaro::Money a_pagar_mostrado() const;
+    // An amount as the cash panel shows it: "#,###.00" with the till's separators.
+    QString monto_caja(kelvaro::Money m) const;
     // The closing unit: the ticket closed into its invoice, posted and given its raffle tickets, stored
     // together. A posting that fails is left out and the sale closed without it.
     kelvaro::till::pago::Cierre cierre_en_unidad();

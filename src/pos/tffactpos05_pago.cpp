@@ -28,11 +28,6 @@ namespace till = kelvaro::till;
 
 namespace kelvaro::till::pago {
 
-QString monto(Money m)
-{
-    return NumberFormat{}.number(m, 2);
-}
-
 QVariantMap fila(const QString &sql, const QVariantMap &params)
 {
     Dataset ds(fdm->Kelvaro);
@@ -277,12 +272,12 @@ void Tffactpos05::muestre_pago()
     const auto mostrado = [&](Money local) {
         return moneda_extranjera ? till::toForeign(local, tasa) : local;
     };
-    Tot->setText(monto(mostrado(m_pago.tot)));
-    Ivat->setText(monto(mostrado(m_pago.ivat)));
-    Base16->setText(monto(mostrado(m_pago.base16)));
-    EInalc->setText(monto(mostrado(m_pago.einalc)));
-    DtoDec->setText(monto(m_pago.dtodec));
-    EPropina->setText(monto(mostrado(CFactura->money(QStringLiteral("FACT_EXTRA")))));
+    Tot->setText(monto_caja(mostrado(m_pago.tot)));
+    Ivat->setText(monto_caja(mostrado(m_pago.ivat)));
+    Base16->setText(monto_caja(mostrado(m_pago.base16)));
+    EInalc->setText(monto_caja(mostrado(m_pago.einalc)));
+    DtoDec->setText(monto_caja(m_pago.dtodec));
+    EPropina->setText(monto_caja(mostrado(CFactura->money(QStringLiteral("FACT_EXTRA")))));
 }
 
 Money Tffactpos05::a_pagar_mostrado() const
@@ -291,18 +286,26 @@ Money Tffactpos05::a_pagar_mostrado() const
                              : m_pago.tot;
 }
 
+QString Tffactpos05::monto_caja(Money m) const
+{
+    return formato_montos.number(m, 2);
+}
+
 void Tffactpos05::RecibidoChange()
 {
-    if (CFactura->isEmpty())
+    if (CFactura->isEmpty() || Recibido->text().trimmed().isEmpty())
         return;
-    const auto tecleado = till::typedAmount(Recibido->text());
-    if (!tecleado)
+    const auto tecleado = formato_montos.read(Recibido->text());
+    if (!tecleado) {
+        // A change worked out from an earlier amount must not stay in view while the box holds another.
+        Cambio->clear();
         return;
+    }
     const till::Tendered t = till::tendered(*tecleado, a_pagar_mostrado(), moneda_extranjera,
                                             Money::fromDouble(fprincipal->tasa_cambio));
     if (t.enableSave)
         SBGrabar->setEnabled(true);
-    Cambio->setText(monto(t.change));
+    Cambio->setText(monto_caja(t.change));
     if (CFactura->state() == Dataset::State::Browse)
         CFactura->edit();
     CFactura->setValue(QStringLiteral("FACT_RECIBIDO"), QVariant::fromValue(t.receivedLocal));
@@ -311,7 +314,8 @@ void Tffactpos05::RecibidoChange()
 void Tffactpos05::AdvGlowButton6Click()
 {
     const Money tasa = Money::fromDouble(fprincipal->tasa_cambio);
-    const auto tecleado = till::typedAmount(Recibido->text());
+    const auto tecleado = formato_montos.read(Recibido->text());
+    const auto sinGrupos = [this](Money m) { return monto_caja(m).remove(formato_montos.groupSeparator); };
     if (!moneda_extranjera) {
         if (tasa.isZero()) {
             Messages::warning(QStringLiteral("Debe ingresar antes la tasa de cambio del día."));
@@ -319,11 +323,11 @@ void Tffactpos05::AdvGlowButton6Click()
         }
         moneda_extranjera = true;
         if (tecleado)
-            Recibido->setText(monto(till::toForeign(*tecleado, tasa)).remove(QLatin1Char(',')));
+            Recibido->setText(sinGrupos(till::toForeign(*tecleado, tasa)));
     } else {
         moneda_extranjera = false;
         if (tecleado && !tasa.isZero())
-            Recibido->setText(monto(till::toLocal(*tecleado, tasa)).remove(QLatin1Char(',')));
+            Recibido->setText(sinGrupos(till::toLocal(*tecleado, tasa)));
     }
     // The displays come from the local amounts each time, so switching back shows them exactly.
     muestre_pago();

@@ -19,8 +19,6 @@ struct Cierre
     QString error_contable;                 // why the posting was left out
 };
 
-// Amounts as the cash panel shows them: "#,###.00".
-QString monto(Money m);
 // The first row of a select (empty when none came back or it failed; the failure went to the handler).
 QVariantMap fila(const QString &sql, const QVariantMap &params);
 // "Ult. factura FV000123 total:12500 cambio:500" from a row of the invoice or ticket print data.

@@ -38,7 +38,14 @@ void Tffactpos05::SBGrabarClick()
     if (!SBGrabar->isEnabled() || grabando)
         return;
     grabando = true;
-    const auto tecleado = till::typedAmount(Recibido->text());
+    QString porque;
+    const auto tecleado = formato_montos.read(Recibido->text(), &porque);
+    if (!tecleado && !Recibido->text().trimmed().isEmpty()) {
+        Messages::warning(QStringLiteral("El valor recibido «%1» no es válido: %2.")
+                              .arg(Recibido->text().trimmed(), porque));
+        grabando = false;
+        return;
+    }
     const Money tasa = Money::fromDouble(fprincipal->tasa_cambio);
     const Money recibido = !tecleado           ? Money()
                            : moneda_extranjera ? till::toLocal(*tecleado, tasa)

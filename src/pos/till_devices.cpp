@@ -1,5 +1,7 @@
 #include "pos/till_devices.h"
 
+#include <limits>
+
 #include "core/status_line.h"
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
@@ -35,8 +37,14 @@ TillDevices::TillDevices(QObject *parent)
                      QStringLiteral("SELECT PTVT_BALFACTOR FROM PUNTO_VENTA WHERE PTVT_ID = :punto"),
                      {{QStringLiteral("punto"), punto}})
                : QVariant();
-        if (!factor.isNull())
-            factor_balanza = factor.toString().toDouble();
+        if (!factor.isNull()) {
+            // What is no number stays no number: the scale then refuses to read (ScaleSettings::problem)
+            // rather than weigh with a factor nobody chose.
+            bool numero = false;
+            factor_balanza = factor.toString().toDouble(&numero);
+            if (!numero)
+                factor_balanza = std::numeric_limits<double>::quiet_NaN();
+        }
     }
 
     connect(m_balanza, &devices::Scale::quantityRead, this, &TillDevices::cantidad_balanza);

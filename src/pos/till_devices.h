@@ -25,7 +25,7 @@ public:
 
     // FORM_IMPRE of the window's ticket layout: the printer key of a drawer behind the receipt printer.
     QString clave_impresora;
-    // PTVT_BALFACTOR of the point of sale; 1.0 when empty.
+    // PTVT_BALFACTOR of the point of sale; 1.0 when empty, NaN when it is no number.
     double factor_balanza = 1.0;
     // The frame end in force (CR LF unless the point names one).
     QString fin_trama;

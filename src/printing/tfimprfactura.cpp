@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -22,6 +21,7 @@
 #include "einvoice/hka/hkafact21.h"
 #include "einvoice/invoice_writes.h"
 #include "platform/data/dataset.h"
+#include "platform/net/http_client.h"
 #include "platform/print/pdf_print.h"
 #include "platform/print/report_system.h"
 #include "platform/settings/appsettings.h"
@@ -94,7 +94,6 @@ Tfimprfactura::Tfimprfactura(QWidget *parent)
     connect(SpeedButton1, &QPushButton::clicked, this, &Tfimprfactura::SpeedButton1Click);
     connect(SBSalir, &QPushButton::clicked, this, &Tfimprfactura::SBSalirClick);
     connect(ckmoneda, &QCheckBox::clicked, this, &Tfimprfactura::ckmonedaClick);
-    carpeta_programa = QCoreApplication::applicationDirPath();
     FormCreate();
 }
 
@@ -185,7 +184,6 @@ void Tfimprfactura::FormCreate()
             c.modo_debug = modo_debug;
             c.moneda_extranjera = ckmoneda->isChecked();
             c.formato_por_items = formato_por_items;
-            c.carpeta_programa = carpeta_programa;
             c.carpeta_aplicacion = settings::applicationFolder();
             c.renderice = [this](const QString &formato, const QString &pdf, bool impresoraFe) {
                 // The graphic representation prints every row of the invoice.
@@ -419,6 +417,14 @@ void Tfimprfactura::imprima_pdf_electronico()
         const einvoice::ProviderBlock bloque = einvoice::providerBlock(a, QString());
         if (bloque == einvoice::ProviderBlock::Hka) {
             const QString documento = einvoice::Dispatch::document(prefijo, numero);
+            const QString direccion = net::HttpClient::addressProblem(
+                url_proveedor, QStringLiteral("la dirección del proveedor (AUTO_URL) de la autorización de "
+                                              "numeración del prefijo ") +
+                                   prefijo.trimmed());
+            if (!direccion.isEmpty()) {
+                fdm->mensaje_FE(direccion);
+                return;
+            }
             // The library writes the PDF into the current folder.
             const QString previa = QDir::currentPath();
             if (!QDir::setCurrent(carpeta))

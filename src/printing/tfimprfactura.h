@@ -64,10 +64,6 @@ public:
     int linea_contable = 1;
     QImage imagen_qr;
 
-    // The folder below which the client library's working folders live; the program's own folder unless
-    // a test points it elsewhere.
-    QString carpeta_programa;
-
     void FormCreate();
     void SpeedButton1Click();
     void ckmonedaClick();

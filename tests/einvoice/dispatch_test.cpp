@@ -1,6 +1,10 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "einvoice/dispatch.h"
 #include "einvoice/hka_send.h"
@@ -8,6 +12,7 @@
 #include "printing/invoice_print.h"
 #include "printing/invoice_print_data.h"
 #include "support/einvoice_fixture.h"
+#include "support/secret_forms.h"
 #include "support/test_server.h"
 
 using namespace kelvaro;
@@ -41,10 +46,10 @@ protected:
         c.db = modulo->Kelvaro;
         c.id_factura = InvoiceId;
         c.filas = &*rows;
-        c.carpeta_programa = programFolder();
         c.carpeta_aplicacion = appFolder();
         c.renderice = [this](const QString &formato, const QString &pdf, bool) {
             renderedLayouts << formato;
+            renderedFiles << pdf;
             return printing::imprima_factura_pdf(*modulo->Kelvaro, InvoiceId, pdf,
                                                  printing::InvoicePrintContext::fromSession(),
                                                  formato) == printing::InvoicePrintResult::Printed;
@@ -76,7 +81,7 @@ protected:
         });
     }
 
-    QString workFolder() const { return programFolder() + QStringLiteral("/2/CAJERO1"); }
+    QString workFolder() const { return appFolder() + QStringLiteral("/2/CAJERO1"); }
     std::vector<FakeHkaService::Call> callsOf(const QString &operation) const
     {
         std::vector<FakeHkaService::Call> out;
@@ -90,6 +95,7 @@ protected:
     std::optional<QString> picked; // what the user picks when a PDF is asked for
     int offered = 0;
     QStringList renderedLayouts;
+    QStringList renderedFiles;
     QList<bool> sending;
     QString nombrePdf;
 };
@@ -427,6 +433,131 @@ TEST_F(DispatchTest, TheProgramsOwnGraphicRepresentationIsRenderedStoredAndUploa
     EXPECT_EQ(int(run().step), int(einvoice::Step::StoredRepresentation));
     EXPECT_EQ(service->calls().size(), before);
     EXPECT_EQ(renderedLayouts.size(), 1);
+}
+
+// The name the provider gives the graphic representation becomes a file of the application folder and
+// the name of an upload: only a plain name is taken, and what is left of none is refused.
+TEST_F(DispatchTest, ANameFromTheProviderNeverLeavesItsFolder)
+{
+    provider(QString(), QStringLiteral("N"), QStringLiteral("S"));
+    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
+            QStringLiteral("URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA"),
+            service->attachmentsUrl());
+    struct Case
+    {
+        const char *name;
+        QString nombre;
+        QString safe; // empty: refused
+    } cases[] = {
+        {"up two folders", QStringLiteral("../../x"), QStringLiteral("_._x")},
+        {"up two folders the Windows way", QStringLiteral("..\\..\\x"), QStringLiteral("_._x")},
+        {"an absolute path", QStringLiteral("/tmp/x"), QStringLiteral("_tmp_x")},
+        {"a name too long", QString(300, QLatin1Char('A')), QString(100, QLatin1Char('A'))},
+        {"only dots", QStringLiteral(".."), QString()},
+        {"only separators", QStringLiteral("//"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = 7001"));
+        renderedFiles.clear();
+        service->answer([&c](const FakeHkaService::Call &) {
+            FakeHkaService::Reply r;
+            r.nombre = c.nombre;
+            return r;
+        });
+        const auto before = callsOf(QStringLiteral("CargarAdjuntos")).size();
+        run();
+        const QStringList shown = tomarMensajes();
+        const auto uploads = callsOf(QStringLiteral("CargarAdjuntos"));
+        EXPECT_FALSE(invoice(QStringLiteral("FACT_CUFE")).toString().isEmpty()) << "the send itself stands";
+        if (c.safe.isEmpty()) {
+            EXPECT_TRUE(renderedFiles.isEmpty());
+            EXPECT_EQ(uploads.size(), before);
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_TRUE(shown[0].startsWith(QStringLiteral("El proveedor no devolvió un nombre de archivo "
+                                                           "válido para la representación gráfica de FV123")))
+                << shown[0].toStdString();
+            continue;
+        }
+        EXPECT_EQ(shown, QStringList());
+        EXPECT_EQ(nombrePdf, c.safe);
+        ASSERT_EQ(renderedFiles.size(), 1);
+        EXPECT_EQ(QFileInfo(renderedFiles[0]).absolutePath(), QFileInfo(appFolder()).absoluteFilePath());
+        ASSERT_EQ(uploads.size(), before + 1);
+        EXPECT_EQ(uploads.back().body.text1(QStringLiteral("request/nombre")), c.safe);
+    }
+    for (const char *outside : {"/../x.PDF", "/../../x.PDF", "/../tmp/x.PDF"})
+        EXPECT_FALSE(QFile::exists(QDir::cleanPath(appFolder() + QLatin1String(outside)))) << outside;
+}
+
+// Tokens with every character that escaping changes, and letters beyond ASCII, echoed by the provider in
+// every form a peer may use: after a refusal, a send and its uploads, no file of the application folder
+// holds them in any form, and what the library writes is its owner's alone.
+TEST_F(DispatchTest, TokensReachNoFileOfTheApplicationFolder)
+{
+    const QString token = QStringLiteral("Tk&<ñ>\"'Ébc/9 z");
+    const QString password = QStringLiteral("pá&<s>'\"wörd");
+    service =
+        std::make_unique<FakeHkaService>(authority.issueServer(QStringLiteral("127.0.0.1")), token, password);
+    provider(QString(), QStringLiteral("N"), QStringLiteral("S"));
+    ASSERT_TRUE(modulo->Kelvaro->exec(
+        QStringLiteral("UPDATE AUTORIZACIONES SET AUTO_TOKENEMP = :t, AUTO_TOKENPSW = :p "
+                       "WHERE TIDO_COD = 31 AND PREF_PRE = 'FV'"),
+        {{QStringLiteral("t"), token}, {QStringLiteral("p"), password}}));
+    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"), Bloquear, QStringLiteral("SI"));
+    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
+            QStringLiteral("URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA"),
+            service->attachmentsUrl());
+    const QString echo =
+        QStringLiteral("eco %1 %2 json %3 url %4 base64 %5")
+            .arg(token, password, QString(token).replace(QLatin1Char('"'), QStringLiteral("\\\"")),
+                 QString::fromLatin1(QUrl::toPercentEncoding(token)),
+                 QString::fromLatin1((token + QLatin1Char(':') + password).toLatin1().toBase64()));
+    bool refuse = true;
+    service->answer([&](const FakeHkaService::Call &) {
+        FakeHkaService::Reply r;
+        r.mensaje = echo;
+        r.resultado = QStringLiteral("Procesado ") + password;
+        if (refuse) {
+            r.codigo = QStringLiteral("114");
+            r.cufeVacio = true;
+        }
+        return r;
+    });
+    run();
+    EXPECT_EQ(blockFlag(), QStringLiteral("S"));
+    const QStringList refused = tomarMensajes();
+    ASSERT_EQ(refused.size(), 1) << refused.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(refused[0].contains(QStringLiteral("eco_****_****_json_****_url_****_base64_****")))
+        << refused[0].toStdString();
+    refuse = false;
+    run();
+    EXPECT_EQ(tomarMensajes(), QStringList());
+    EXPECT_FALSE(invoice(QStringLiteral("FACT_CUFE")).toString().isEmpty());
+    EXPECT_EQ(callsOf(QStringLiteral("CargarAdjuntos")).size(), 1u);
+
+    QList<QByteArray> forms = test::secretForms(token, password);
+    forms << test::secretForms(password, token);
+    EXPECT_EQ(test::filesHolding(appFolder(), forms), QStringList());
+    // The working folder is inside the application folder, and what the library left there (its trace,
+    // the result of the upload) only its owner may read.
+    ASSERT_TRUE(QFile::exists(workFolder() + QStringLiteral("/hkafact21log.txt")));
+    QDirIterator it(workFolder(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QStringList modes;
+    while (it.hasNext()) {
+        const QString f = it.next();
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &st), 0);
+        modes << QDir(workFolder()).relativeFilePath(f) + QStringLiteral(" ") +
+                     QString::number(st.st_mode & 0777, 8);
+    }
+    modes.sort();
+    EXPECT_EQ(modes, (QStringList{QStringLiteral("adjuntos 700"),
+                                  QStringLiteral("adjuntos/hkafact21fresult.txt 600"),
+                                  QStringLiteral("hkafact21log.txt 600")}));
 }
 
 TEST_F(DispatchTest, APdfTheUserPicksGoesWithTheInvoice)

@@ -52,7 +52,6 @@ protected:
         c.db = modulo->Kelvaro;
         c.id_factura = InvoiceId;
         c.filas = &filas;
-        c.carpeta_programa = programFolder();
         c.carpeta_aplicacion = appFolder();
         einvoice::Dispatch(std::move(c)).run(*state);
     }

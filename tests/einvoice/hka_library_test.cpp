@@ -3,13 +3,19 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "einvoice/hka/hka_records.h"
+#include "einvoice/hka/hka_soap.h"
 #include "einvoice/hka/hkafact21.h"
 #include "fakes/hka_service.h"
 #include "fakes/test_pki.h"
 #include "platform/net/http_client.h"
+#include "support/fuzz.h"
+#include "support/secret_forms.h"
 
 using kelvaro::net::HttpClient;
 using kelvaro::test::FakeHkaService;
@@ -243,6 +249,170 @@ TEST_F(HkaLibraryTest, UploadsDownloadsStatesAndMail)
     EXPECT_EQ(EnvioCorreoAdjuntos(main.constData(), Token, Password, "FV123", "fe@andina.co", "1", 1), 1);
     EXPECT_EQ(service.calls().back().operation, QStringLiteral("EnvioCorreo"));
     EXPECT_EQ(service.calls().back().body.text1(QStringLiteral("correo")), QStringLiteral("fe@andina.co"));
+}
+
+TEST_F(HkaLibraryTest, OnlyAWholeAnswerCounts)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QByteArray(const QByteArray &)> rewrite;
+    } cases[] = {
+        {"cut 60 bytes before its end", [](const QByteArray &b) { return b.left(b.size() - 60); }},
+        {"cut in half", [](const QByteArray &b) { return b.left(b.size() / 2); }},
+        {"something after the envelope", [](const QByteArray &b) { return b + "<otro/>"; }},
+        {"an element left open",
+         [](const QByteArray &b) {
+             QByteArray x = b;
+             return x.replace("</a:cufe>", "");
+         }},
+        {"empty", [](const QByteArray &) { return QByteArray(); }},
+        {"not XML", [](const QByteArray &) { return QByteArray("{\"codigo\":\"200\"}"); }},
+    };
+    // An answer of an earlier send must not pass for this one either.
+    for (const Case &c : cases) {
+        QFile old(QDir(work).filePath(QStringLiteral("FV123.txt")));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("02|200|FV123|cufe-viejo|2026-01-01 00:00:00|||||1|x\r\n");
+        old.close();
+        service.rewrite(c.rewrite);
+        EXPECT_EQ(send(service.url(), Token, "FV123.txt", 1), 0) << c.name;
+        EXPECT_FALSE(QFile::exists(QDir(work).filePath(QStringLiteral("FV123.txt")))) << c.name;
+        EXPECT_TRUE(QString::fromLatin1(UltimoError())
+                        .startsWith(QStringLiteral("El servicio respondió 200 sin una respuesta completa de "
+                                                   "Enviar")))
+            << c.name << ": " << UltimoError();
+    }
+    // The trace keeps what came, with its status, for whoever looks into the failure.
+    QFile trace(QDir(work).filePath(QStringLiteral("hkafact21log.txt")));
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QByteArray t = trace.readAll();
+    EXPECT_TRUE(t.contains("Request done, StatusCode 200"));
+    EXPECT_TRUE(t.contains("{\"codigo\":\"200\"}"));
+
+    // A whole answer reads again.
+    service.rewrite({});
+    EXPECT_EQ(send(service.url()), 1) << UltimoError();
+    EXPECT_EQ(resultLine().value(3), FakeHkaService::cufeOf(QStringLiteral("FV123")));
+}
+
+TEST_F(HkaLibraryTest, AnAddressThatIsNotHttpsGetsNothing)
+{
+    const QString http = service.url().replace(QStringLiteral("https://"), QStringLiteral("http://"));
+    EXPECT_EQ(send(http), 0);
+    EXPECT_TRUE(service.calls().empty());
+    EXPECT_EQ(service.failedHandshakes(), 0);
+    EXPECT_TRUE(QString::fromLatin1(UltimoError()).contains(QStringLiteral("no es segura"))) << UltimoError();
+}
+
+// Tokens with every character that escaping changes, and letters beyond ASCII; the provider repeats them
+// in every form a peer may use. None of those forms reaches a file the library writes, and the files are
+// their owner's alone.
+TEST_F(HkaLibraryTest, TokensReachNoFileInAnyForm)
+{
+    const QString token = QStringLiteral("Tk&<ñ>\"'Ébc/9 z");
+    const QString password = QStringLiteral("pá&<s>'\"wörd");
+    FakeHkaService provider(authority.issueServer(QStringLiteral("127.0.0.1")), token, password);
+    const QByteArray t = token.toLatin1();
+    const QByteArray p = password.toLatin1();
+    const auto echo = [&](const QString &what) {
+        return QStringLiteral("eco %1 json %2 url %3 base64 %4")
+            .arg(what, QString::fromUtf8(QByteArray(what.toUtf8()).replace('"', "\\\"")),
+                 QString::fromLatin1(QUrl::toPercentEncoding(what)),
+                 QString::fromLatin1((token + QLatin1Char(':') + password).toUtf8().toBase64()));
+    };
+    provider.answer([&](const FakeHkaService::Call &) {
+        FakeHkaService::Reply r;
+        r.codigo = QStringLiteral("114");
+        r.mensaje = echo(token) + QLatin1Char(' ') + echo(password);
+        r.resultado = QStringLiteral("Error ") + token;
+        r.reglas = {QStringLiteral("regla ") + password};
+        r.cufeVacio = true;
+        return r;
+    });
+    const QByteArray url = provider.url().toLatin1();
+    ASSERT_EQ(EnviarCustom(url.constData(), t.constData(), p.constData(), s.cliente.constData(),
+                           s.encabezado.constData(), "%%%%", "", "", s.impuestos.constData(),
+                           (s.pago + "%%").constData(), "", s.extras.constData(), s.detalle.constData(), "0",
+                           "%%%%%", "FV123.txt", 1),
+              1)
+        << UltimoError();
+    ASSERT_EQ(provider.calls().size(), 1u) << "the provider got the tokens as they are";
+    EXPECT_EQ(resultLine().value(1), QStringLiteral("114"));
+    EXPECT_TRUE(resultLine().value(5).startsWith(QStringLiteral("eco **** json **** url **** base64 ****")))
+        << resultLine().value(5).toStdString();
+    // The state call and a download the provider refuses, traced too.
+    EXPECT_EQ(EstadoDocumento(url.constData(), t.constData(), p.constData(), "FV123", "", 1), 1);
+    EXPECT_EQ(DescargarPDF(url.constData(), t.constData(), p.constData(), "FV123", 1), 0);
+    EXPECT_FALSE(QString::fromLatin1(UltimoError()).contains(token));
+
+    const QStringList files = QDir(work).entryList(QDir::Files);
+    EXPECT_TRUE(files.contains(QStringLiteral("hkafact21log.txt")));
+    EXPECT_TRUE(files.contains(QStringLiteral("hkafact21fresult.txt")));
+    QList<QByteArray> forms = kelvaro::test::secretForms(token, password);
+    forms << kelvaro::test::secretForms(password, token);
+    EXPECT_EQ(kelvaro::test::filesHolding(work, forms), QStringList());
+    for (const QString &f : files) {
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(QDir(work).filePath(f)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << f.toStdString();
+    }
+}
+
+bool wellFormed(const QByteArray &xml)
+{
+    QXmlStreamReader r(xml);
+    while (!r.atEnd())
+        r.readNext();
+    return !r.hasError();
+}
+
+// Random and mutated answers of the provider: none crashes or hangs the library, and none that is not a
+// whole, well-formed answer becomes a result line, let alone an acceptance with a CUFE.
+TEST_F(HkaLibraryTest, MutatedAnswersNeverPassForAnAcceptance)
+{
+    QByteArray sample;
+    service.rewrite([&sample](const QByteArray &b) {
+        sample = b;
+        return b;
+    });
+    ASSERT_EQ(send(service.url()), 1);
+    const QString cufe = FakeHkaService::cufeOf(QStringLiteral("FV123"));
+    ASSERT_TRUE(sample.contains(cufe.toLatin1()));
+    const quint32 seed = kelvaro::test::fuzzSeed();
+    QRandomGenerator random(seed);
+
+    // The reader alone, thousands of times.
+    const int reads = kelvaro::test::fuzzRounds(4000);
+    int understood = 0;
+    for (int i = 0; i < reads; ++i) {
+        const QByteArray body = kelvaro::test::mutated(sample, random);
+        const auto a = kelvaro::hka::readAnswer(body, QStringLiteral("Enviar"));
+        if (a.understood) {
+            ++understood;
+            ASSERT_TRUE(wellFormed(body)) << "seed " << seed << ", round " << i;
+        }
+        // Every cut of a whole answer is no answer.
+        const QByteArray cut = sample.left(random.bounded(int(sample.size())));
+        ASSERT_FALSE(kelvaro::hka::readAnswer(cut, QStringLiteral("Enviar")).understood)
+            << "seed " << seed << ", cut at " << cut.size();
+    }
+    EXPECT_GT(understood, 0) << "some edits (inside a text) leave a whole answer";
+
+    // Through the library and the network, fewer times.
+    const int sends = kelvaro::test::fuzzRounds(150);
+    const QString result = QDir(work).filePath(QStringLiteral("FV123.txt"));
+    for (int i = 0; i < sends; ++i) {
+        const QByteArray body = kelvaro::test::mutated(sample, random);
+        service.rewrite([body](const QByteArray &) { return body; });
+        const int r = send(service.url());
+        ASSERT_EQ(r == 1, QFile::exists(result)) << "seed " << seed << ", send " << i;
+        if (!wellFormed(body)) {
+            ASSERT_EQ(r, 0) << "seed " << seed << ", send " << i << ": a broken answer wrote a result";
+        }
+    }
 }
 
 TEST(HkaRecordsTest, RecordsAndTheInvoiceObject)

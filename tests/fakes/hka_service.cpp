@@ -101,6 +101,12 @@ void FakeHkaService::answer(std::function<Reply(const Call &)> f)
     m_answer = std::move(f);
 }
 
+void FakeHkaService::rewrite(std::function<QByteArray(const QByteArray &)> f)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rewrite = std::move(f);
+}
+
 std::vector<FakeHkaService::Call> FakeHkaService::calls() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -108,6 +114,15 @@ std::vector<FakeHkaService::Call> FakeHkaService::calls() const
 }
 
 FakeHttpsServer::Reply FakeHkaService::handle(const FakeHttpsServer::Request &r)
+{
+    FakeHttpsServer::Reply out = answerOf(r);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_rewrite)
+        out.body = m_rewrite(out.body);
+    return out;
+}
+
+FakeHttpsServer::Reply FakeHkaService::answerOf(const FakeHttpsServer::Request &r)
 {
     Call call;
     call.raw = r.body;
@@ -119,13 +134,13 @@ FakeHttpsServer::Reply FakeHkaService::handle(const FakeHttpsServer::Request &r)
     const auto ops = doc.all(QStringLiteral("Envelope/Body"));
     if (!ops.empty() && !ops.front()->children.empty())
         call.body = ops.front()->children.front();
-    std::function<Reply(const Call &)> answerOf;
+    std::function<Reply(const Call &)> answering;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_calls.push_back(call);
-        answerOf = m_answer;
+        answering = m_answer;
     }
-    Reply reply = answerOf ? answerOf(call) : Reply{};
+    Reply reply = answering ? answering(call) : Reply{};
 
     FakeHttpsServer::Reply out;
     const QString token = call.body.text1(QStringLiteral("tokenEmpresa")).isEmpty()

@@ -63,6 +63,8 @@ public:
     QString url() const { return m_server->url(QStringLiteral("/ws/v1.0/Service.svc")); }
     QString attachmentsUrl() const { return m_server->url(QStringLiteral("/ws/adjuntos/Service.svc")); }
     void answer(std::function<Reply(const Call &)> f);
+    // The body as it leaves, changed by `f` (cut short, garbled): what a broken line or peer delivers.
+    void rewrite(std::function<QByteArray(const QByteArray &)> f);
     std::vector<Call> calls() const;
     int failedHandshakes() const { return m_server->failedHandshakes(); }
 
@@ -71,11 +73,13 @@ public:
 
 private:
     FakeHttpsServer::Reply handle(const FakeHttpsServer::Request &r);
+    FakeHttpsServer::Reply answerOf(const FakeHttpsServer::Request &r);
 
     QString m_token;
     QString m_password;
     mutable std::mutex m_mutex;
     std::function<Reply(const Call &)> m_answer;
+    std::function<QByteArray(const QByteArray &)> m_rewrite;
     std::vector<Call> m_calls;
     std::unique_ptr<FakeHttpsServer> m_server;
 };

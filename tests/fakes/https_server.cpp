@@ -138,11 +138,23 @@ void FakeHttpsServer::handle(int socket)
             m_requests.push_back(req);
         }
         const Reply reply = m_handler ? m_handler(req) : Reply{};
-        const QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason +
-                               "\r\nContent-Type: " + reply.contentType +
-                               "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
-                               "\r\nConnection: close\r\n\r\n" + reply.body;
-        SSL_write(ssl, out.constData(), int(out.size()));
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason +
+                          "\r\nContent-Type: " + reply.contentType;
+        if (reply.contentLength != -2)
+            head += "\r\nContent-Length: " +
+                    QByteArray::number(reply.contentLength < 0 ? reply.body.size() : reply.contentLength);
+        for (const auto &h : reply.headers)
+            head += "\r\n" + h.first + ": " + h.second;
+        head += "\r\nConnection: close\r\n\r\n";
+        // In pieces, so that a client that hangs up halfway ends the writing.
+        const QByteArray out = head + reply.body;
+        for (qsizetype done = 0; done < out.size();) {
+            const int n =
+                SSL_write(ssl, out.constData() + done, int(std::min<qsizetype>(out.size() - done, 1 << 16)));
+            if (n <= 0)
+                break;
+            done += n;
+        }
     }
     SSL_shutdown(ssl);
     SSL_free(ssl);

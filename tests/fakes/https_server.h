@@ -35,6 +35,10 @@ public:
         QByteArray reason = "OK";
         QByteArray contentType = "text/xml; charset=utf-8";
         QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers; // more header lines (Location, Content-Encoding)
+        // The Content-Length sent: -1 the body's own, -2 none (the close ends the body), else this value
+        // whatever the body holds (a connection closed short of it).
+        qint64 contentLength = -1;
     };
     using Handler = std::function<Reply(const Request &)>;
 

@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/devices/cash_drawer.h"
@@ -10,6 +12,7 @@
 #include "platform/devices/serial_line.h"
 #include "platform/print/raw_job.h"
 #include "platform/ui/messages.h"
+#include "support/fuzz.h"
 #include "support/testdb.h"
 #include "support/virtual_devices.h"
 
@@ -117,6 +120,87 @@ ScaleSettings balanza(int minimo = 10, int posicion = 2, int largo = 7)
     return s;
 }
 
+TEST(ScaleFrames, SettingsAreCheckedWhenRead)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ScaleSettings &)> change;
+        const char *column; // named in the message; null: usable
+    } cases[] = {
+        {"as the point describes it", [](ScaleSettings &) {}, nullptr},
+        {"frame length beyond any scale", [](ScaleSettings &s) { s.minimumLength = 5000; }, "PTVT_BALLONC"},
+        {"negative frame length", [](ScaleSettings &s) { s.minimumLength = -1; }, "PTVT_BALLONC"},
+        {"weight before the frame", [](ScaleSettings &s) { s.weightPosition = 0; }, "PTVT_BALPOSP"},
+        {"no weight length", [](ScaleSettings &s) { s.weightLength = 0; }, "PTVT_BALLPESO"},
+        {"weight longer than any number", [](ScaleSettings &s) { s.weightLength = 500; }, "PTVT_BALLPESO"},
+        {"factor zero", [](ScaleSettings &s) { s.factor = 0; }, "PTVT_BALFACTOR"},
+        {"negative factor", [](ScaleSettings &s) { s.factor = -1000; }, "PTVT_BALFACTOR"},
+        {"factor not a number", [](ScaleSettings &s) { s.factor = std::nan(""); }, "PTVT_BALFACTOR"},
+        {"huge factor", [](ScaleSettings &s) { s.factor = 1e300; }, "PTVT_BALFACTOR"},
+    };
+    for (const auto &c : cases) {
+        ScaleSettings s = balanza();
+        c.change(s);
+        const QString problem = s.problem();
+        if (!c.column) {
+            EXPECT_TRUE(problem.isEmpty()) << c.name << ": " << problem.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(problem.contains(QLatin1String(c.column))) << c.name << ": " << problem.toStdString();
+        EXPECT_TRUE(problem.startsWith(QStringLiteral("La balanza de este punto de venta no está bien "
+                                                      "configurada")))
+            << c.name;
+    }
+}
+
+TEST(ScaleFrames, WhatArrivesAtOnceIsBounded)
+{
+    // Line noise faster than the till reads it: a megabyte in one read, with or without a frame end,
+    // are cut to a bounded tail before they are looked at or shown.
+    for (const QByteArray &end : {QByteArray("\r\n"), QByteArray()}) {
+        ScaleFrameCutter cutter(balanza());
+        const auto frame = cutter.feed(QByteArray(1024 * 1024, '7') + end);
+        ASSERT_TRUE(frame.has_value());
+        EXPECT_LE(frame->shown.size(), 4 * ScaleSettings::MaximumFrame + 8);
+        EXPECT_FALSE(frame->quantity.has_value()) << "7,777,777 is beyond any scale";
+        EXPECT_TRUE(cutter.buffer().isEmpty());
+    }
+}
+
+// Random and mutated frames under random settings a point may have: nothing crashes, what waits stays
+// bounded, and a quantity read is never zero and always within what a scale weighs.
+TEST(ScaleFrames, MutatedFramesNeverGiveAnAbsurdQuantity)
+{
+    const quint32 seed = test::fuzzSeed();
+    QRandomGenerator random(seed);
+    const QList<QByteArray> samples{
+        " 001.250\r\n", "\n\r052.100 ", "+01.234=", "ST,GS,+0001.250kg\r\n", " -00.150\r\n", "002.500K"};
+    const int rounds = test::fuzzRounds(5000);
+    int read = 0;
+    for (int i = 0; i < rounds; ++i) {
+        ScaleSettings s = balanza(1 + random.bounded(40), 1 + random.bounded(20), 1 + random.bounded(12));
+        s.reversed = random.bounded(4) == 0;
+        s.frameEnd = random.bounded(3) == 0 ? QStringLiteral("=") : QString();
+        s.factor = random.bounded(3) == 0 ? 1000.0 : 1.0;
+        ASSERT_TRUE(s.problem().isEmpty()) << s.problem().toStdString();
+        ScaleFrameCutter cutter(s);
+        for (int chunk = 0; chunk < 4; ++chunk) {
+            const QByteArray in = test::mutated(samples[random.bounded(int(samples.size()))], random);
+            const auto frame = cutter.feed(in);
+            ASSERT_LE(cutter.buffer().size(), 4 * ScaleSettings::MaximumFrame)
+                << "seed " << seed << ", round " << i;
+            if (frame && frame->quantity) {
+                ++read;
+                ASSERT_NE(*frame->quantity, Money()) << "seed " << seed << ", round " << i;
+                ASSERT_LE(std::max(*frame->quantity, -*frame->quantity), Money::fromInt(ScaleSettings::MaximumQuantity))
+                    << "seed " << seed << ", round " << i;
+            }
+        }
+    }
+    EXPECT_GT(read, 0) << "most edits leave a weight to read";
+}
+
 TEST(ScaleFrames, CutAndReadAsThePointDescribesItsScale)
 {
     ScaleSettings invertida = balanza();
@@ -142,7 +226,25 @@ TEST(ScaleFrames, CutAndReadAsThePointDescribesItsScale)
          QStringLiteral(" 001.250\r\n,10"),
          "1.25"},
         {"factor 1000", porMil, {" 000.500\r\n"}, QStringLiteral(" 000.500\r\n,10"), "500"},
+        // A weight below zero is the scale's way of weighing a returned article: a return line.
         {"negative weight", balanza(), {" -00.150\r\n"}, QStringLiteral(" -00.150\r\n,10"), "-0.15"},
+        {"negative beyond what any scale weighs",
+         porMil,
+         {"-9999.99\r\n"},
+         QStringLiteral("-9999.99\r\n,10"),
+         std::nullopt},
+        {"not a number", balanza(), {" NaN    \r\n"}, QStringLiteral(" NaN    \r\n,10"), std::nullopt},
+        {"beyond what any scale weighs",
+         porMil,
+         {" 9999.99\r\n"},
+         QStringLiteral(" 9999.99\r\n,10"),
+         std::nullopt},
+        {"the most a line takes", porMil, {" 1000.00\r\n"}, QStringLiteral(" 1000.00\r\n,10"), "1000000"},
+        {"huge digits",
+         balanza(10, 1, 30),
+         {"999999999999999999999999999999\r\n"},
+         QStringLiteral("999999999999999999999999999999\r\n,32"),
+         std::nullopt},
         {"letters in the weight",
          balanza(),
          {" 00A.250\r\n"},
@@ -280,7 +382,8 @@ TEST_F(RawPrinting, DrawerBehindThePrinter)
 
     usb.pulse([] { return QStringLiteral("CAJA-9"); });
     usb.pulse([] { return QStringLiteral("CAJA-9"); });
-    EXPECT_EQ(ui::Messages::takeShownTexts(), QStringList(2, QStringLiteral("Impresora CAJA-9 no encontrada.")));
+    EXPECT_EQ(ui::Messages::takeShownTexts(),
+              QStringList(2, QStringLiteral("Impresora CAJA-9 no encontrada.")));
 }
 
 class ScaleOnPort : public ::testing::Test
@@ -382,6 +485,20 @@ TEST_F(ScaleOnPort, NothingOpensWithoutAPortOrAFrameLength)
         EXPECT_FALSE(scale.pollTimer()->isActive());
     }
     EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(ScaleOnPort, SettingsThatCannotBeReadAreSaidOnceAndOpenNothing)
+{
+    ScaleSettings s = balanza();
+    s.factor = std::nan("");
+    s.polling = true;
+    for (int i = 0; i < 3; ++i)
+        scale.start(s, ini);
+    EXPECT_FALSE(scale.reading());
+    EXPECT_FALSE(scale.pollTimer()->isActive());
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("PTVT_BALFACTOR"))) << failures[0].toStdString();
+    EXPECT_TRUE(test::receive(*dev, 1, 300).isEmpty()) << "nothing is asked of the scale";
 }
 
 TEST_F(ScaleOnPort, APortThatCannotOpenIsSaidOnce)

@@ -118,6 +118,22 @@ TEST(FooterDiscount, PercentageOnTheLines)
     EXPECT_EQ(r.total, m("1161"));
 }
 
+TEST(FooterDiscount, EachAmountIsRoundedOnceFromItsExactValue)
+{
+    // 10 % of 10,500.0004 is 1,050.00004: to hundreds that is 1,100. Kept first to four decimals it
+    // would be an exact half, 1,050.0000, and go to the even hundred, 1,000.
+    FooterInput in;
+    in.lineTotals = m("10500.0004");
+    in.percent = m("10");
+    in.roundingDigit = 2;
+    FooterResult r = footerDiscount(in);
+    EXPECT_EQ(r.discount, m("1100"));
+    EXPECT_EQ(r.total, m("9400"));
+    in.discountAsExtra = true;
+    r = footerDiscount(in);
+    EXPECT_EQ(r.extra, m("-1100"));
+}
+
 TEST(TenderedAmount, EnablesTheSaveAndShowsTheChange)
 {
     struct Caso
@@ -145,12 +161,8 @@ TEST(TenderedAmount, EnablesTheSaveAndShowsTheChange)
     }
 }
 
-TEST(TenderedAmount, TypedText)
+TEST(TenderedAmount, ForeignCurrencyThereAndBack)
 {
-    EXPECT_EQ(typedAmount(QStringLiteral("50,000")), m("50000"));
-    EXPECT_EQ(typedAmount(QStringLiteral(" 1234.5 ")), m("1234.5"));
-    EXPECT_FALSE(typedAmount(QStringLiteral("")).has_value());
-    EXPECT_FALSE(typedAmount(QStringLiteral("abc")).has_value());
     // Switching the currency there and back returns the local amount up to the currency's rounding.
     const Money tasa = m("3987.65");
     EXPECT_EQ(toLocal(toForeign(m("125000"), tasa), tasa).rounded(0), m("125000"));

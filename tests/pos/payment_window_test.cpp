@@ -367,6 +367,80 @@ TEST_F(CashPayment, ForeignCurrency)
     fprincipal->tasa_cambio = 1;
 }
 
+// The tendered amount is read as the till shows amounts, typed key by key: a decimal comma only where
+// the numbers show one, group separators only where they group. What reads two ways is refused with a
+// message, never taken for another amount (the change of "30000,5" is not that of 300,005).
+TEST_F(CashPayment, TheTenderedAmountIsReadAsTheTillShowsAmounts)
+{
+    const NumberFormat punto;
+    NumberFormat coma;
+    coma.decimalPoint = QLatin1Char(',');
+    coma.groupSeparator = QLatin1Char('.');
+    struct Caso
+    {
+        const char *nombre;
+        const NumberFormat &formato;
+        const char *aPagar;
+        const char *tecleado;
+        const char *cambio;   // null: refused
+        const char *recibido; // FACT_RECIBIDO stored
+    } casos[] = {
+        {"point: thousands grouped", punto, "25,000.00", "30,000", "5,000.00", "30000"},
+        {"point: decimals", punto, "25,000.00", "25000.5", "0.50", "25000.5"},
+        {"point: a decimal comma reads two ways", punto, "25,000.00", "30000,5", nullptr, nullptr},
+        {"comma: thousands grouped with a point", coma, "25.000,00", "30.000", "5.000,00", "30000"},
+        {"comma: decimal comma", coma, "25.000,00", "25000,5", "0,50", "25000.5"},
+        {"comma: a decimal point reads two ways", coma, "25.000,00", "30000.5", nullptr, nullptr},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Tffactpos05 *w = ventana25();
+        ASSERT_NE(w, nullptr);
+        w->formato_montos = c.formato;
+        w->Codigo2->setFocus();
+        tecla(w->Codigo2, Qt::Key_F2);
+        ASSERT_FALSE(w->GroupBox4->isHidden());
+        EXPECT_EQ(w->Tot->text(), QString::fromLatin1(c.aPagar));
+        const qint64 antes = facturas();
+        const qint64 ticket = w->ticket->id();
+        // A first amount that is enough, then the cashier goes on typing.
+        w->Recibido->setFocus();
+        for (const QChar ch : QStringLiteral("30000")) {
+            QKeyEvent e(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(w->Recibido, &e);
+        }
+        EXPECT_TRUE(w->SBGrabar->isEnabled());
+        w->Recibido->clear();
+        for (const QChar ch : QString::fromLatin1(c.tecleado)) {
+            QKeyEvent e(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(w->Recibido, &e);
+        }
+        ASSERT_EQ(w->Recibido->text(), QString::fromLatin1(c.tecleado));
+        if (c.cambio) {
+            EXPECT_EQ(w->Cambio->text(), QString::fromLatin1(c.cambio));
+            QStringList vistas;
+            contestarImpresion(&vistas);
+            tecla(w->Recibido, Qt::Key_F2);
+            ASSERT_EQ(facturas(), antes + 1);
+            EXPECT_EQ(
+                Money::fromVariant(valor(
+                    QStringLiteral("SELECT FACT_RECIBIDO FROM FACTURAS_POS WHERE FACT_ID = %1").arg(ticket))),
+                *Money::parse(QString::fromLatin1(c.recibido)));
+        } else {
+            EXPECT_TRUE(w->Cambio->text().isEmpty()) << "no change of an earlier amount stays in view";
+            tecla(w->Recibido, Qt::Key_F2);
+            const QStringList mensajes = ui::Messages::takeShownTexts();
+            ASSERT_EQ(mensajes.size(), 1) << mensajes.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(mensajes[0].startsWith(
+                QStringLiteral("El valor recibido «%1» no es válido: ").arg(QString::fromLatin1(c.tecleado))))
+                << mensajes[0].toStdString();
+            EXPECT_EQ(facturas(), antes) << "nothing is stored";
+            EXPECT_FALSE(w->GroupBox4->isHidden()) << "the panel stays";
+            EXPECT_FALSE(w->grabando);
+        }
+    }
+}
+
 // The print hand-off: with automatic printing the window prints at once, and with the wait for more
 // copies a second one is shown; an invoice the database has not finished is not printed.
 TEST_F(CashPayment, PrintHandOff)

@@ -158,6 +158,17 @@ TEST(LineAmounts, PreviewUsesTheLinesCurrentVat)
     EXPECT_EQ(lineTotalPreview(line, m("3420"), false, enPrecio), m("21400"));
 }
 
+TEST(LineAmounts, AmountsBeyondTheMoneyTypeAreRefusedNotWrapped)
+{
+    // 999,999,999,999 x 9,999,999 does not fit: the entry is refused, never stored as a wrapped amount.
+    const LineInput huge{m("999999999999"), m("9999999"), {}, m("19"), {}, {}, {}};
+    EXPECT_THROW(lineAmounts(huge, true, rules(0)), MoneyOverflow);
+    EXPECT_THROW(lineAmounts(huge, false, rules(0)), MoneyOverflow);
+    // Near the top and still inside, the amounts come out exact.
+    const LineInput large{m("99999999999"), m("999"), {}, m("0"), {}, {}, {}};
+    EXPECT_EQ(lineAmounts(large, false, rules(0)).total, m("99899999999001"));
+}
+
 struct TicketCase
 {
     const char *name;

@@ -181,6 +181,8 @@ TEST_F(TillDevicesTest, AScaleThatCannotOpenIsReportedOnceAndTheQuantityStays)
 {
     fprincipal->puerto_balanza = QStringLiteral("COM4");
     fprincipal->balanza_longitud = 10;
+    fprincipal->balanza_posicion = 2;
+    fprincipal->balanza_lpeso = 7;
     fprincipal->balanza_lectura = true;
     ini("cnfptobal.ini", db->folder() + QStringLiteral("/sin-balanza"));
     TillDevices d;

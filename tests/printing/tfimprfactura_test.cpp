@@ -68,7 +68,6 @@ protected:
         fdmfact->id_impr_factura = QString::number(InvoiceId);
         fdmfact->imprimir_al_grabar = alGrabar;
         auto *w = new Tfimprfactura;
-        w->carpeta_programa = programFolder();
         return w;
     }
     // A window that closed itself is gone once the deferred deletions ran.

@@ -20,7 +20,6 @@ void EinvoiceFixture::SetUp()
     fact = std::make_unique<Tfdmfact>();
     fdmfact = fact.get();
     settings::setValue(QStringLiteral("Directorio"), app.path());
-    ASSERT_TRUE(QDir().mkpath(programFolder()));
     ASSERT_TRUE(authority.writeBundle(app.filePath(QStringLiteral("RootCaCertsBundle.pem"))));
     net::HttpClient::setCaBundleResolver(
         [] { return settings::applicationFile(QStringLiteral("RootCaCertsBundle.pem")); });

@@ -43,7 +43,6 @@ protected:
     QString blockFlag();
 
     QString appFolder() const { return app.path(); }
-    QString programFolder() const { return app.path() + QStringLiteral("/programa"); }
 
     static const char Token[];
     static const char Password[];

@@ -106,6 +106,13 @@ Answer readAnswer(const QByteArray &body, const QString &operation)
             --depth;
         }
     }
+    if (xml.hasError()) {
+        Answer broken;
+        broken.error = xml.errorString();
+        return broken;
+    }
+    if (!a.understood)
+        a.error = QStringLiteral("no trae %1 ni un fallo SOAP").arg(result);
     return a;
 }
 

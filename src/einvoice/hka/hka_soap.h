@@ -29,11 +29,14 @@ QString escapeXml(const QString &text);
 // when the service refused the call itself.
 struct Answer
 {
-    bool understood = false; // a result element or a fault was found
+    bool understood = false; // a whole, well-formed answer with a result element or a fault
+    QString error;           // why it was not understood, for the reason of the failed call
     QHash<QString, QString> values;
     QString fault;
     QString value(const QString &name) const { return values.value(name); }
 };
+// Strict: an answer that is not well-formed XML to its end (cut short, say) is not understood, whatever
+// it held before the fault.
 Answer readAnswer(const QByteArray &body, const QString &operation);
 
 } // namespace kelvaro::hka

@@ -54,21 +54,26 @@ QString field(QString v, const QStringList &secrets)
     return v;
 }
 
+// Written whole or not at all, readable by its owner alone.
+bool writePrivate(const QString &file, const QByteArray &content)
+{
+    QSaveFile out(file);
+    return out.open(QIODevice::WriteOnly) &&
+           out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+           out.write(content) == content.size() && out.commit();
+}
+
 bool writeResult(const QString &file, const QStringList &fields, const QStringList &secrets)
 {
     QStringList clean;
     for (const QString &f : fields)
         clean << field(f, secrets);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(clean.join(QLatin1Char('|')).toLatin1() + "\r\n");
-    return out.commit();
+    return writePrivate(file, clean.join(QLatin1Char('|')).toLatin1() + "\r\n");
 }
 
-void failed(const QString &why)
+void failed(const QString &why, const QStringList &secrets = {})
 {
-    lastError = why.toLatin1();
+    lastError = net::ExchangeLog::mask(why, secrets).toLatin1();
 }
 
 // Posts one operation. No answer (or one that is no SOAP at all) leaves the reason in UltimoError and
@@ -95,14 +100,17 @@ std::optional<Answer> call(const Service &s, const QString &operation, const QSt
                        QString::fromUtf8(resp.body));
     }
     if (!resp.answered()) {
-        failed(resp.error);
+        failed(resp.error, s.secrets());
         return std::nullopt;
     }
+    // Only a whole answer counts: one cut short or malformed is no answer, whatever it began with. Its
+    // status and body are in the trace.
     Answer a = readAnswer(resp.body, operation);
     if (!a.understood) {
-        failed(QStringLiteral("El servicio respondió %1 sin una respuesta de %2.")
+        failed(QStringLiteral("El servicio respondió %1 sin una respuesta completa de %2: %3.")
                    .arg(resp.status)
-                   .arg(operation));
+                   .arg(operation, a.error),
+               s.secrets());
         return std::nullopt;
     }
     if (!a.fault.isEmpty() && !a.values.contains(QStringLiteral("codigo")))
@@ -269,11 +277,10 @@ int DescargarPDF(const char *url, const char *tokenEmpresa, const char *tokenPas
         return 0;
     const QByteArray pdf = QByteArray::fromBase64(a->value(QStringLiteral("documento")).toLatin1());
     if (a->value(QStringLiteral("codigo")) != QLatin1String("200") || !pdf.startsWith("%PDF")) {
-        failed(a->value(QStringLiteral("mensaje")));
+        failed(a->value(QStringLiteral("mensaje")), s.secrets());
         return 0;
     }
-    QSaveFile out(QDir::current().filePath(doc + QStringLiteral(".pdf")));
-    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size() || !out.commit()) {
+    if (!writePrivate(QDir::current().filePath(doc + QStringLiteral(".pdf")), pdf)) {
         failed(QStringLiteral("No se pudo escribir el archivo %1.pdf.").arg(doc));
         return 0;
     }
@@ -321,7 +328,7 @@ int EnvioCorreoAdjuntos(const char *url, const char *tokenEmpresa, const char *t
     if (!a)
         return 0;
     if (a->value(QStringLiteral("codigo")) != QLatin1String("200")) {
-        failed(a->value(QStringLiteral("mensaje")));
+        failed(a->value(QStringLiteral("mensaje")), s.secrets());
         return 0;
     }
     return 1;

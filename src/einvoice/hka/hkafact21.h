@@ -10,10 +10,12 @@
 //   5 the provider's message   6 its result text   7 the DIAN's validation notes   8 answer date
 //   9 "1" when the DIAN validated the document   10 base name of the document's PDF
 //
-// No result file means the call did not get through; UltimoError() then says why. Tokens and passwords
-// never appear in a result file or in the trace: anything the provider echoes of them is hidden.
-// The integer last argument of the document calls turns on the trace "hkafact21log.txt" of the exchange
-// in the current folder.
+// No result file means the call did not get through; UltimoError() then says why: an address that is
+// not https, an untrusted peer, an answer too large, or one cut short or malformed (never read as an
+// answer). Tokens and passwords never appear in a result file or in the trace, in whatever form the
+// provider echoes them. The integer last argument of the document calls turns on the trace
+// "hkafact21log.txt" of the exchange in the current folder. Result, trace and PDF files are readable by
+// their owner alone; the caller chooses a current folder of its own.
 
 #ifdef __cplusplus
 extern "C" {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/types/money.h"
+#include "platform/types/rounding.h"
 
 namespace kelvaro::data {
 
@@ -28,18 +29,12 @@ std::optional<qint64> fits(i128 v)
     return qint64(v);
 }
 
-// units with `from` decimals expressed with `to` decimals, halves away from zero.
+// units with `from` decimals expressed with `to` decimals, by the storage rule.
 std::optional<qint64> rescale(i128 units, int from, int to)
 {
     if (to >= from)
         return fits(units * pow10(to - from));
-    const i128 div = pow10(from - to);
-    const bool negative = units < 0;
-    const i128 a = negative ? -units : units;
-    i128 q = a / div;
-    if ((a % div) * 2 >= div)
-        ++q;
-    return fits(negative ? -q : q);
+    return fits(divideRounded(units, pow10(from - to), StorageRounding));
 }
 
 // Plain decimal text: optional sign, digits, optional point and digits; blanks around are allowed.

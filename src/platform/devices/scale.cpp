@@ -1,5 +1,6 @@
 #include "platform/devices/scale.h"
 
+#include <cmath>
 #include <QSerialPort>
 #include <QTimer>
 
@@ -24,6 +25,32 @@ QString trimmedOfControls(const QString &s)
 }
 } // namespace
 
+QString ScaleSettings::problem() const
+{
+    const auto wrong = [](const char *what, const QString &rule) {
+        return QStringLiteral("La balanza de este punto de venta no está bien configurada: %1 %2. Corrija "
+                              "el punto de venta; mientras tanto digite la cantidad.")
+            .arg(QLatin1String(what), rule);
+    };
+    if (minimumLength < 1 || minimumLength > MaximumFrame)
+        return wrong("la longitud mínima de la trama (PTVT_BALLONC)",
+                     QStringLiteral("debe estar entre 1 y %1").arg(MaximumFrame));
+    if (weightPosition < 1 || weightPosition > MaximumFrame)
+        return wrong("la posición del peso (PTVT_BALPOSP)",
+                     QStringLiteral("debe estar entre 1 y %1").arg(MaximumFrame));
+    if (weightLength < 1 || weightLength > MaximumWeightLength)
+        return wrong("la longitud del peso (PTVT_BALLPESO)",
+                     QStringLiteral("debe estar entre 1 y %1").arg(MaximumWeightLength));
+    if (frameEnd.size() > MaximumFrame)
+        return wrong("el fin de trama (PTVT_BALCAR)", QStringLiteral("es demasiado largo"));
+    // NaN fails every comparison, so it is refused here too.
+    if (!(factor > 0 && factor <= MaximumFactor))
+        return wrong(
+            "el factor (PTVT_BALFACTOR)",
+            QStringLiteral("debe ser un número mayor que 0 y hasta %1").arg(MaximumFactor, 0, 'f', 0));
+    return {};
+}
+
 ScaleFrameCutter::ScaleFrameCutter(const ScaleSettings &settings)
     : m_settings(settings)
 {
@@ -34,6 +61,10 @@ ScaleFrameCutter::ScaleFrameCutter(const ScaleSettings &settings)
 std::optional<ScaleFrameCutter::Frame> ScaleFrameCutter::feed(const QByteArray &received)
 {
     m_buffer += QString::fromLatin1(received);
+    // A line noise or a scale that never ends its frames must not fill the memory of the till.
+    constexpr qsizetype Bound = 4 * ScaleSettings::MaximumFrame;
+    if (m_buffer.size() > Bound)
+        m_buffer = m_buffer.right(Bound);
     const qsizetype p = m_buffer.indexOf(m_settings.frameEnd) + 1;
     if (p == 0 && m_buffer.size() < m_settings.minimumLength)
         return std::nullopt;
@@ -51,9 +82,15 @@ std::optional<ScaleFrameCutter::Frame> ScaleFrameCutter::feed(const QByteArray &
     const QString weight =
         trimmedOfControls(frame.mid(std::max(m_settings.weightPosition, 1) - 1, m_settings.weightLength));
     m_buffer.clear();
+    // A weight that is no number, zero, or beyond what any scale weighs is a misread frame: ignored like
+    // one. A negative weight is kept: the scale tares a returned article that way and the line becomes a
+    // return.
     const std::optional<Money> w = Money::parse(weight);
-    if (w && !w->isZero())
-        out.quantity = Money::fromDouble(w->toDouble() * m_settings.factor);
+    if (!w || *w == Money())
+        return out;
+    const double q = w->toDouble() * m_settings.factor;
+    if (q != 0 && std::abs(q) <= double(ScaleSettings::MaximumQuantity))
+        out.quantity = Money::fromDouble(q);
     return out;
 }
 
@@ -105,6 +142,10 @@ void Scale::start(const ScaleSettings &settings, const QString &iniPath)
     if (!settings.portText.startsWith(QLatin1String("COM")) || settings.minimumLength == 0)
         return;
     stop();
+    if (const QString problem = settings.problem(); !problem.isEmpty()) {
+        fail(problem);
+        return;
+    }
     SerialLine line;
     line.port = settings.portText;
     line.baudRate = QStringLiteral("2400");

@@ -22,6 +22,17 @@ struct ScaleSettings
     QString frameEnd;      // empty = CR LF
     bool polling = false;  // ask for the weight twice a second, else only listen
     double factor = 1.0;   // the weight is multiplied by it
+
+    // Bounds of what a point may describe: no scale sends longer frames or weight fields, and no
+    // weighed line holds more than a tonne counted in grams.
+    static constexpr int MaximumFrame = 1024;
+    static constexpr int MaximumWeightLength = 32;
+    static constexpr double MaximumFactor = 1000000.0;
+    static constexpr int64_t MaximumQuantity = 1000000;
+
+    // Why a point with a scale cannot read it with these settings (in Spanish, naming the column to
+    // fix); empty when it can.
+    QString problem() const;
 };
 
 // Cuts frames out of what the scale sends and reads the weight of each. The rules are those the point's
@@ -33,10 +44,12 @@ public:
 
     struct Frame
     {
-        QString shown;                 // the frame as cut, a comma and its length
-        std::optional<Money> quantity; // weight x factor; none for a weight that is not a number, or 0
+        QString shown; // the frame as cut, a comma and its length
+        // weight x factor; none for a weight that is not a number, not above 0 or beyond any scale
+        std::optional<Money> quantity;
     };
-    // Appends what arrived; a frame once one is complete.
+    // Appends what arrived; a frame once one is complete. What waits is bounded: beyond a few frames'
+    // worth, the oldest characters go.
     std::optional<Frame> feed(const QByteArray &received);
     void clear() { m_buffer.clear(); }
     const QString &buffer() const { return m_buffer; }
@@ -55,7 +68,8 @@ public:
     ~Scale() override;
 
     // Starts reading (again, when already reading) with the line settings of the scale's INI file.
-    // Nothing happens without a "COM" port text or with a minimum length of 0.
+    // Nothing happens without a "COM" port text or with a minimum length of 0; settings that cannot be
+    // read (ScaleSettings::problem) are said through `failed` and open nothing.
     void start(const ScaleSettings &settings, const QString &iniPath);
     // Stops reading: no more polls, the buffer is cleared and the port closed.
     void stop();

@@ -1,12 +1,11 @@
 #include "platform/types/money.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace kelvaro {
 
 namespace {
-__extension__ typedef __int128 i128;
-
 // Amounts read from the database are Money; callers that want their text or a double get it exactly.
 const bool convertible = [] {
     QMetaType::registerConverter<Money, QString>(&Money::toPlainString);
@@ -14,29 +13,12 @@ const bool convertible = [] {
     return true;
 }();
 
-int64_t pow10(int n)
+Wide pow10(int n)
 {
-    int64_t r = 1;
+    Wide r = 1;
     while (n-- > 0)
         r *= 10;
     return r;
-}
-
-// Integer division rounding half away from zero.
-int64_t divRound(i128 num, i128 den)
-{
-    if (den == 0)
-        return 0;
-    bool neg = (num < 0) != (den < 0);
-    if (num < 0)
-        num = -num;
-    if (den < 0)
-        den = -den;
-    i128 q = num / den;
-    i128 r = num % den;
-    if (r * 2 >= den)
-        ++q;
-    return int64_t(neg ? -q : q);
 }
 } // namespace
 
@@ -51,35 +33,41 @@ std::optional<Money> Money::parse(const QString &input)
         neg = text[0] == QLatin1Char('-');
         i = 1;
     }
-    i128 intPart = 0;
+    // Only ASCII digits: other scripts' digits are no amount a person or a peer meant.
+    const auto digit = [&text](int k) {
+        return k < text.size() && text[k] >= QLatin1Char('0') && text[k] <= QLatin1Char('9');
+    };
+    Wide intPart = 0;
     int digits = 0;
-    for (; i < text.size() && text[i].isDigit(); ++i, ++digits) {
+    for (; digit(i); ++i, ++digits) {
         intPart = intPart * 10 + text[i].digitValue();
-        if (intPart > i128(INT64_MAX / Scale))
+        if (intPart > Wide(INT64_MAX / Scale) + 1)
             return std::nullopt;
     }
-    i128 frac = 0;
-    int fracDigits = 0;
-    bool roundUp = false;
+    // Decimals beyond the fourth only decide the rounding: kept as a fraction of their own.
+    Wide frac = 0, fracScale = 1;
+    Wide rest = 0, restScale = 1;
     if (i < text.size() && text[i] == QLatin1Char('.')) {
         ++i;
-        for (; i < text.size() && text[i].isDigit(); ++i) {
-            if (fracDigits < 4) {
+        for (; digit(i); ++i, ++digits) {
+            if (fracScale < Scale) {
                 frac = frac * 10 + text[i].digitValue();
-                ++fracDigits;
-            } else if (fracDigits == 4) {
-                roundUp = text[i].digitValue() >= 5;
-                ++fracDigits;
+                fracScale *= 10;
+            } else if (restScale < Wide(1) << 100) {
+                rest = rest * 10 + text[i].digitValue();
+                restScale *= 10;
             }
-            ++digits;
         }
     }
     if (i != text.size() || digits == 0)
         return std::nullopt;
-    for (int k = std::min(fracDigits, 4); k < 4; ++k)
-        frac *= 10;
-    i128 raw = intPart * Scale + frac + (roundUp ? 1 : 0);
-    return fromRaw(int64_t(neg ? -raw : raw));
+    frac *= Scale / int64_t(fracScale);
+    Wide raw = intPart * Scale + frac + divideRounded(rest, restScale, StorageRounding);
+    if (neg)
+        raw = -raw;
+    if (raw > Wide(INT64_MAX) || raw < Wide(INT64_MIN))
+        return std::nullopt;
+    return fromRaw(int64_t(raw));
 }
 
 Money Money::fromVariant(const QVariant &v)
@@ -98,24 +86,36 @@ Money Money::fromVariant(const QVariant &v)
     case QMetaType::Double:
     case QMetaType::Float:
         return fromDouble(v.toDouble());
-    default:
-        return parse(v.toString()).value_or(Money());
+    default: {
+        const QString text = v.toString();
+        if (const auto m = parse(text))
+            return *m;
+        // A number too large for an amount (a wide decimal column comes as text) is no zero.
+        static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[0-9]+(\\.[0-9]*)?\\s*$"));
+        if (number.match(text).hasMatch())
+            throw MoneyOverflow();
+        return {};
+    }
     }
 }
 
 Money Money::fromDouble(double d)
 {
-    return fromRaw(int64_t(std::llround(d * double(Scale))));
+    const double scaled = std::round(d * double(Scale));
+    // 2^63 is the first value past the range; NaN fails both comparisons.
+    if (!(scaled < 9223372036854775808.0 && scaled >= -9223372036854775808.0))
+        throw MoneyOverflow();
+    return fromRaw(int64_t(scaled));
 }
 
 QString Money::toString(int decimals) const
 {
     decimals = std::clamp(decimals, 0, 4);
-    int64_t unit = pow10(4 - decimals);
-    int64_t v = divRound(m_raw, unit);
-    bool neg = v < 0;
-    uint64_t a = neg ? uint64_t(-v) : uint64_t(v);
-    uint64_t div = uint64_t(pow10(decimals));
+    const int64_t v = int64_t(divideRounded(m_raw, pow10(4 - decimals), StorageRounding));
+    const bool neg = v < 0;
+    // Through unsigned arithmetic, so the most negative amount has a magnitude too.
+    const uint64_t a = neg ? uint64_t(0) - uint64_t(v) : uint64_t(v);
+    const uint64_t div = uint64_t(pow10(decimals));
     QString s = QString::number(a / div);
     if (decimals > 0)
         s += QLatin1Char('.') + QString::number(a % div).rightJustified(decimals, QLatin1Char('0'));
@@ -138,18 +138,19 @@ Money Money::rounded(int decimals) const
 {
     if (decimals >= 4)
         return *this;
-    int64_t unit = pow10(4 - decimals);
-    return fromRaw(divRound(m_raw, unit) * unit);
+    // Past 10^19 every amount rounds to zero; the unit stays well inside 128 bits.
+    const Wide unit = pow10(4 - std::max(decimals, -20));
+    return fromRaw(narrowed(divideRounded(m_raw, unit, StorageRounding) * unit));
 }
 
 Money Money::multiplied(Money o) const
 {
-    return fromRaw(divRound(i128(m_raw) * o.m_raw, Scale));
+    return fromRaw(narrowed(divideRounded(Wide(m_raw) * o.m_raw, Scale, StorageRounding)));
 }
 
 Money Money::divided(Money o) const
 {
-    return fromRaw(divRound(i128(m_raw) * Scale, o.m_raw));
+    return fromRaw(narrowed(divideRounded(Wide(m_raw) * Scale, o.m_raw, StorageRounding)));
 }
 
 } // namespace kelvaro

@@ -1,42 +1,33 @@
 #include "platform/types/money_math.h"
 
+#include <algorithm>
+
 namespace kelvaro {
 
 namespace {
-__extension__ typedef __int128 i128;
-
-i128 pow10(int n)
+Wide pow10(int n)
 {
-    i128 r = 1;
+    Wide r = 1;
     while (n-- > 0)
         r *= 10;
     return r;
 }
 
-// num / den rounded to an integer, an exact half going to the even neighbour.
-i128 divHalfEven(i128 num, i128 den)
+// num / (den x unit) by the rule, in units. A denominator too large for 128 bits is more than twice any
+// numerator these ratios hold, so the quotient is below one half and rounds to 0.
+Money roundTo(Ratio value, Wide unit, Rounding rule)
 {
-    if (den == 0)
-        return 0;
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    const bool neg = num < 0;
-    if (neg)
-        num = -num;
-    i128 q = num / den;
-    const i128 twice = (num % den) * 2;
-    if (twice > den || (twice == den && (q % 2) != 0))
-        ++q;
-    return neg ? -q : q;
+    Wide den = 0;
+    if (__builtin_mul_overflow(value.den, unit, &den))
+        return Money();
+    return Money::fromRaw(narrowed(multipliedWide(divideRounded(value.num, den, rule), unit)));
 }
 } // namespace
 
 Money roundHalfEven(Ratio value, int digit)
 {
-    const i128 unit = pow10(std::max(digit, -4) + 4);
-    return Money::fromRaw(int64_t(divHalfEven(value.num, value.den * unit) * unit));
+    // Past 10^18 every amount rounds to zero; the unit stays well inside 128 bits.
+    return roundTo(value, pow10(std::clamp(digit, -4, 18) + 4), RuleRounding);
 }
 
 Money roundHalfEven(Money value, int digit)
@@ -44,19 +35,24 @@ Money roundHalfEven(Money value, int digit)
     return roundHalfEven(Ratio{value.raw(), 1}, digit);
 }
 
+Money stored(Ratio r)
+{
+    return roundTo(r, 1, StorageRounding);
+}
+
 Ratio percentOf(Money value, Money percent)
 {
-    return {i128(value.raw()) * percent.raw(), i128(100) * Money::Scale};
+    return {Wide(value.raw()) * percent.raw(), Wide(100) * Money::Scale};
 }
 
 Ratio perThousandOf(Money value, Money rate)
 {
-    return {i128(value.raw()) * rate.raw(), i128(1000) * Money::Scale};
+    return {Wide(value.raw()) * rate.raw(), Wide(1000) * Money::Scale};
 }
 
 Ratio scaled(Money value, Money num, Money den)
 {
-    return {i128(value.raw()) * num.raw(), i128(den.raw())};
+    return {Wide(value.raw()) * num.raw(), Wide(den.raw())};
 }
 
 } // namespace kelvaro

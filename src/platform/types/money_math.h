@@ -4,19 +4,19 @@
 
 namespace kelvaro {
 
-// Amount arithmetic whose results are rounded once, exact halves going to the even neighbour, as the
-// stored amounts of tickets and invoices are. Intermediate products are exact (128-bit), so a chain like
-// price x quantity x (100 - discount) / 100 is rounded only where the result is kept.
+// Amount arithmetic whose results are rounded once, where they are kept. Intermediate products are exact
+// (128-bit), so a chain like price x quantity x (100 - discount) / 100 is rounded only where the result
+// is kept, and by the rule of its purpose (rounding.h). Nothing wraps: MoneyOverflow instead.
 
 // An exact ratio num / den, both in ten-thousandths, ready to be rounded.
 struct Ratio
 {
-    __extension__ __int128 num = 0;
-    __extension__ __int128 den = 1;
+    Wide num = 0;
+    Wide den = 1;
 };
 
 // The nearest multiple of 10^digit (digit 0 = units, 2 = hundreds, -2 = cents; below -4 counts as -4),
-// an exact half going to the even multiple.
+// an exact half going to the even multiple (RuleRounding).
 Money roundHalfEven(Ratio value, int digit);
 Money roundHalfEven(Money value, int digit);
 
@@ -26,10 +26,7 @@ Ratio perThousandOf(Money value, Money rate);
 // value x num / den.
 Ratio scaled(Money value, Money num, Money den);
 
-// Kept to four decimals, halves to even.
-inline Money stored(Ratio r)
-{
-    return roundHalfEven(r, -4);
-}
+// Kept to four decimals by the storage rule.
+Money stored(Ratio r);
 
 } // namespace kelvaro

@@ -67,4 +67,63 @@ QString NumberFormat::currency(Money value, int decimals) const
     return (negative ? QStringLiteral("-") : QString()) + currencyPrefix + n + currencySuffix;
 }
 
+std::optional<Money> NumberFormat::read(const QString &input, QString *why) const
+{
+    const auto refuse = [why](const QString &reason) -> std::optional<Money> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
+    const QString example = number(Money::fromRaw(12345000), 2);
+    const auto refuseSeparator = [&](const QString &rule) {
+        return refuse(rule + QStringLiteral("; escriba el valor como se muestra, por ejemplo ") + example);
+    };
+    const auto misplacedGroup = [&](QChar c) {
+        return refuseSeparator(QStringLiteral("«%1» solo separa miles, de tres en tres cifras").arg(c));
+    };
+    QString text = input.trimmed();
+    QString sign;
+    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
+        sign = text.left(1);
+        text.remove(0, 1);
+    }
+    // A group separator that is a blank of some kind is typed as an ordinary blank.
+    const bool blankGroups = groupSeparator.isSpace();
+    const auto isGroup = [&](QChar c) { return c == groupSeparator || (blankGroups && c.isSpace()); };
+    QString whole, fraction;
+    bool decimal = false;
+    int lastGroup = -1; // position in `whole` of the digit after the last group separator
+    for (const QChar c : text) {
+        const bool separator =
+            c == decimalPoint || isGroup(c) || c == QLatin1Char('.') || c == QLatin1Char(',');
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            (decimal ? fraction : whole) += c;
+        } else if (decimal && separator) {
+            return refuseSeparator(
+                QStringLiteral("después de «%1» solo van los decimales").arg(decimalPoint));
+        } else if (c == decimalPoint) {
+            decimal = true;
+        } else if (isGroup(c)) {
+            // Each group separator closes a group of exactly three digits, the first of one to three.
+            const int since = int(whole.size()) - (lastGroup < 0 ? 0 : lastGroup);
+            if (lastGroup < 0 ? (since < 1 || since > 3) : since != 3)
+                return misplacedGroup(c);
+            lastGroup = int(whole.size());
+        } else if (separator) {
+            return refuseSeparator(
+                QStringLiteral("«%1» no separa nada en los valores de este equipo").arg(c));
+        } else {
+            return refuse(QStringLiteral("no es un número"));
+        }
+    }
+    if (lastGroup >= 0 && whole.size() - lastGroup != 3)
+        return misplacedGroup(groupSeparator);
+    if (whole.isEmpty() && fraction.isEmpty())
+        return refuse(QStringLiteral("no es un número"));
+    const std::optional<Money> value = Money::parse(sign + whole + QLatin1Char('.') + fraction);
+    if (!value)
+        return refuse(QStringLiteral("es demasiado grande"));
+    return value;
+}
+
 } // namespace kelvaro

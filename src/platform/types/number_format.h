@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <optional>
 
 #include "platform/types/money.h"
 
@@ -25,6 +26,12 @@ struct NumberFormat
     QString number(Money value, int decimals, bool groups = true) const;
     // The number with groups, inside the currency prefix and suffix; the minus sign goes first.
     QString currency(Money value, int decimals) const;
+
+    // An amount typed the way `number` shows it: the decimal separator of this format, group separators
+    // only where they group (between groups of three digits of the whole part, "1,234,567.5"). None for
+    // text that is no such number, that is ambiguous ("1,5" where the comma groups, "1.234,5" where the
+    // point is the decimal separator) or that does not fit; `why` then says why, in Spanish.
+    std::optional<Money> read(const QString &text, QString *why = nullptr) const;
 };
 
 } // namespace kelvaro

@@ -11,4 +11,10 @@ namespace kelvaro::ui {
 QString fileNameWithExtension(const QString &chosen, const QString &extension,
                               const QStringList &alsoAccepted = QStringList());
 
+// A name that came from outside (a peer's answer, a file) made safe to use as one file's name inside a
+// folder of ours: separators, characters that file systems refuse and control characters become "_",
+// runs of dots become one dot and none leads or ends it, and it is cut to `maxLength`. Empty when nothing
+// usable is left: the caller refuses it.
+QString safeFileName(const QString &name, int maxLength = 100);
+
 } // namespace kelvaro::ui
