@@ -204,7 +204,7 @@ Tfcontabiliza::Tfcontabiliza(QWidget *parent)
         grid->setFooterSum(colDebitos, 2, true);
         grid->setFooterSum(colCreditos, 2, true);
         // Every column fits the window's width, the amounts with their sums in view.
-        static const int anchos[] = {72, 84, 42, 42, 92, 56, 64, 70, 40, 72, 72};
+        static const int anchos[] = {72, 84, 48, 48, 80, 56, 64, 70, 40, 72, 72};
         for (int c = 0; c < int(std::size(anchos)); ++c)
             grid->setColumnWidth(c, anchos[c]);
     };
