@@ -325,11 +325,24 @@ build() { # location folder(general|company) [demo file]; sets built=1 when it m
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
+# Adds a file's statements to a database that exists. On failure the company database just built goes (the
+# general database, which may hold other companies, stays as it was: the file runs in one transaction).
+overlay() { # location file
+  { echo "CONNECT '$1';"; echo "-- archivo: ${2#"$here/"}"; cat "$2"; echo "COMMIT;"; } > "$tmp/overlay.sql"
+  isql -i "$tmp/overlay.sql" >"$tmp/overlay.out" 2>&1 || fail "$companydb" "$tmp/overlay.sql" "$tmp/overlay.out"
+}
+
 general="$prefix/datos/general.fdb"
 companydb="$prefix/datos/$company/kelvaro.fdb"
 build "$general" general "$( [ $demo = 1 ] && echo "$here/demo/general.sql")"
 made_general=$built
 build "$companydb" company "$( [ $demo = 1 ] && echo "$here/demo/company.sql")"
+# Another demo company than DEMO is the demo company with its own differences: its settings
+# (demo/company.CODE.sql) and its rows in the general database (demo/general.CODE.sql).
+if [ "$demo" = 1 ] && [ "$built" = 1 ]; then
+  [ -f "$here/demo/company.$company.sql" ] && overlay "$companydb" "$here/demo/company.$company.sql"
+  [ -f "$here/demo/general.$company.sql" ] && overlay "$general" "$here/demo/general.$company.sql"
+fi
 
 if [ "$demo" = 1 ] && [ "$made_general" = 1 ]; then
   tool=${KELVARO_ADMIN_TOOL:-kelvaro-admin}

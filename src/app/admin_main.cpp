@@ -7,7 +7,8 @@
 //                                          (gives the administrators' role in the general database and in
 //                                           every company database below it to a user whose USUA_ADMIN
 //                                           is 'S', and takes it from any other)
-//   kelvaro-admin directorio FOLDER                         (records the application folder)
+//   kelvaro-admin directorio FOLDER                         (records the application folder and puts the
+//                                                            void stamp picture there when it has none)
 //   kelvaro-admin clave-supervisor                          (prints the stored form of a supervisor key read
 //                                                            from standard input, for a key setting or
 //                                                            AUTORIZACIONES_POS.AUPO_CLAVE)
@@ -55,6 +56,27 @@ QString readPassword()
     if (password.isEmpty())
         std::fprintf(stderr, "la clave no puede ser vacía\n");
     return password;
+}
+
+// The stamp a voided invoice prints across its page, carried by this program, goes into the application
+// folder unless the folder has one (the shop may have drawn its own). Private to the owner, as the rest of
+// the folder.
+bool installStamp(const QString &folder)
+{
+    const QString target = folder + QStringLiteral("/anulado.bmp");
+    if (QFile::exists(target))
+        return true;
+    QFile stamp(QStringLiteral(":/kelvaro/anulado.bmp"));
+    QFile out(target);
+    if (!stamp.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
+        !out.setPermissions(QFile::ReadOwner | QFile::WriteOwner) ||
+        out.write(stamp.readAll()) != stamp.size()) {
+        std::fprintf(stderr, "no se pudo escribir %s: %s\n", qPrintable(target),
+                     qPrintable(out.errorString()));
+        out.remove();
+        return false;
+    }
+    return true;
 }
 
 // Opens a database as the administrator of ISC_USER / ISC_PASSWORD.
@@ -168,6 +190,11 @@ int serverUser(const QStringList &args)
 
 int main(int argc, char **argv)
 {
+    // The client library ends after every connection of the command, before the process exits.
+    struct EndClientLibrary
+    {
+        ~EndClientLibrary() { data::endClientLibrary(); }
+    } endLibrary;
     QCoreApplication app(argc, argv);
     app.setOrganizationName(settings::organization());
     app.setApplicationName(settings::application());
@@ -179,7 +206,7 @@ int main(int argc, char **argv)
 
     if (args[0] == QLatin1String("directorio") && args.size() == 2) {
         settings::setValue(QStringLiteral("Directorio"), args[1]);
-        return 0;
+        return installStamp(args[1]) ? 0 : 1;
     }
     if (args[0] == QLatin1String("clave")) {
         const QString general = option(args, QStringLiteral("--general"));

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <utility>
 
 #include "platform/data/sqlquote.h"
 #include "platform/settings/appsettings.h"
@@ -114,9 +115,27 @@ void Tfdm::configuracion(const QString &modulo, const QString &categoria, const 
         valor = CConfiguracion->text(QStringLiteral("CONF_VALOR"));
         return;
     }
-    ui::Messages::error(QStringLiteral("No se encontró la configuración ") + modulo + QLatin1Char('-') +
-                        categoria + QLatin1Char('-') + propiedad);
+    const QString aviso = QStringLiteral("No se encontró la configuración ") + modulo + QLatin1Char('-') +
+                          categoria + QLatin1Char('-') + propiedad;
+    if (m_diferir_avisos == 0)
+        ui::Messages::error(aviso);
+    else if (!m_avisos_diferidos.contains(aviso))
+        m_avisos_diferidos << aviso;
     valor.clear();
+}
+
+Tfdm::AvisosDiferidos::AvisosDiferidos()
+{
+    if (fdm)
+        ++fdm->m_diferir_avisos;
+}
+
+Tfdm::AvisosDiferidos::~AvisosDiferidos()
+{
+    if (!fdm || --fdm->m_diferir_avisos > 0)
+        return;
+    for (const QString &aviso : std::exchange(fdm->m_avisos_diferidos, {}))
+        ui::Messages::error(aviso);
 }
 
 QString Tfdm::configuracion(const QString &modulo, const QString &categoria, const QString &propiedad)

@@ -78,6 +78,17 @@ public:
     void configuracion(const QString &modulo, const QString &categoria, const QString &propiedad,
                        QString &valor);
     QString configuracion(const QString &modulo, const QString &categoria, const QString &propiedad);
+    // While one lives, a missing setting is told when the last one ends, once per setting, instead of at
+    // the lookup: a unit of work must not hold its rows while the user reads a box, and a unit that runs
+    // again must not tell it twice.
+    class AvisosDiferidos
+    {
+    public:
+        AvisosDiferidos();
+        ~AvisosDiferidos();
+        AvisosDiferidos(const AvisosDiferidos &) = delete;
+        AvisosDiferidos &operator=(const AvisosDiferidos &) = delete;
+    };
 
     // Text and number services.
     void numero_a_letras(kelvaro::Money valor, QString &texto);
@@ -164,6 +175,8 @@ private:
     bool m_validando_fecha = false;
     // Row of each setting in the copy, so that a lookup costs no scan of its ~1,500 rows.
     QHash<QString, int> m_indiceConfiguracion;
+    int m_diferir_avisos = 0;
+    QStringList m_avisos_diferidos;
 };
 
 extern Tfdm *fdm;

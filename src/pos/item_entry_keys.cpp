@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "platform/ui/data_grid.h"
+#include "platform/ui/select_on_focus.h"
 #include "pos/tffactpos05.h"
 
 ItemEntryKeys::ItemEntryKeys(Tffactpos05 *window)
@@ -39,9 +40,9 @@ bool ItemEntryKeys::tecla(QObject *watched, int key, Qt::KeyboardModifiers mods)
         if (w->Uni->isEnabled())
             w->Uni->setFocus();
         else
-            w->PrUnit->setFocus();
+            kelvaro::ui::focusSelected(w->PrUnit);
     } else if (watched == w->Uni) {
-        w->PrUnit->setFocus();
+        kelvaro::ui::focusSelected(w->PrUnit);
     } else if (watched == w->PrUnit) {
         w->PrUnitEdit();
         w->PrUnitExit();

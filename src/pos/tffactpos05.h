@@ -105,6 +105,9 @@ public:
     bool moneda_extranjera = false;
     QString aniversario_cliente;
     bool en_prefijo_tope = false;
+    // The point cannot invoice electronically (PTVT_BLOQFE 'S' when the ticket started): items are rung
+    // up, but the payment, reversal and order keys stay disabled.
+    bool punto_bloqueado = false;
     int item_pago = 0;
     int item_cambio = 0;
     kelvaro::Money saldo_cliente;
@@ -211,8 +214,8 @@ public:
     void asigne_fecha(const QDate &fecha);
     // Inserts the next pending line with its defaults.
     void inserte_linea();
-    // Total, withholdings and net shown, from the ticket.
-    void muestre_totales();
+    // Total, withholdings and net shown, from the ticket; returns the net.
+    kelvaro::Money muestre_totales();
     // The item counters of a reopened ticket.
     void cuente_items();
 
@@ -265,6 +268,10 @@ public:
     void Cant2Change();
     void Cant2Exit();  // the typed quantity becomes FADE_CANT
     void PrUnitEdit(); // the typed price becomes FADE_PRUNIT
+    // The quantity panel's pending input before a payment: a line with its article and a quantity is
+    // stored as leaving the price box stores it; otherwise, with barcodes only, the panel closes (or the
+    // cashier is told to finish the code it still holds).
+    void termine_panel();
     // Line events.
     void CDetalleARTI_CODChange();
     void CDetalleFADE_CANTChange();
@@ -291,8 +298,7 @@ protected:
 
 private:
     void construya();
-    // The grid of lines shows what the cashier checks: code, description, quantity, unit, price,
-    // discount, VAT and total.
+    // The grid of lines: the code as scanned ("Artículo"), quantity, description, unit price and total.
     void ajuste_columnas();
     bool reabra_factura();
     void habilite_pagos_por_forma();
@@ -312,6 +318,10 @@ private:
     void construya_pago();
     // The payment keys as a new ticket has them, with the reversal, the order and the exit enabled.
     void pagos_como_al_crear();
+    // The payment, reversal and order keys enabled again (the cash and media keys by the ticket's
+    // payment method when por_forma and the method is asked per ticket); on a blocked point they stay
+    // disabled.
+    void habilite_teclas_pago(bool por_forma);
     // The code box, or the payment method box when it is shown and forma_pago is set.
     void foco_entrada(bool forma_pago);
     // First-purchase or birthday discount of the customer, at the cash payment.

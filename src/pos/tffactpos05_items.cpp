@@ -17,6 +17,7 @@
 #include "parties/tfdmter.h"
 #include "platform/types/number_format.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/select_on_focus.h"
 #include "pos/item_entry.h"
 #include "pos/item_rules.h"
 #include "pos/pos_amounts.h"
@@ -586,12 +587,12 @@ bool Tffactpos05::guarde_linea(Origen origen, bool con_foto)
         return false;
     }
     ultimo_item = std::max(ultimo_item, item);
-    muestre_totales();
+    const Money neto = muestre_totales();
     cuente_lineas();
     if (CFactura->state() == Dataset::State::Browse)
         CFactura->edit();
     if (origen == Origen::Panel) {
-        Tot->setText(Neto->text());
+        Tot->setText(monto(neto));
         Ivat->setText(monto(CFactura->money(QStringLiteral("FACT_IVAMONTO"))));
         Ivat2->setText(Ivat->text());
         DtoDec->setText(monto(CFactura->money(QStringLiteral("FACT_DEC2799"))));
@@ -766,7 +767,7 @@ void Tffactpos05::CodigoExit()
         Codigo2Exit();
         asigne_cantidad(Money());
         lea_balanza();
-        Cant2->setFocus();
+        kelvaro::ui::focusSelected(Cant2);
         grabando = false;
         return;
     }
@@ -811,8 +812,8 @@ void Tffactpos05::CodigoExit()
         return;
     }
 
-    // 17 to 24.
-    if (guarde_linea(Origen::Codigo, datos.foto))
+    // 17 to 24. The authorisation's last line starts the cash payment, which keeps the focus.
+    if (guarde_linea(Origen::Codigo, datos.foto) && GroupBox4->isHidden())
         Codigo->setFocus();
 }
 

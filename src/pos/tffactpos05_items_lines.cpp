@@ -2,7 +2,6 @@
 // changes, the checks before a line joins the ticket, the grid of lines, the returns key and the free
 // units of the promotion.
 #include <QApplication>
-#include <QBoxLayout>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -230,16 +229,7 @@ bool Tffactpos05::CDetalleBeforePost()
     if (cantidad.isNull() || Money::fromVariant(cantidad).isZero()) {
         if (config.sumar_repetidos)
             return true;
-        if (!Lformap->isHidden()) {
-            const bool efectivo = CFactura->integer(QStringLiteral("FACT_FORMAP")) == 1;
-            SpeedButton1->setEnabled(!efectivo);
-            SpeedButton7->setEnabled(efectivo);
-        } else {
-            SpeedButton1->setEnabled(true);
-            SpeedButton7->setEnabled(true);
-        }
-        AdvGlowButton17->setEnabled(true);
-        AdvGlowButton18->setEnabled(true);
+        habilite_teclas_pago(!Lformap->isHidden());
         return false;
     }
     return !CDetalle->value(QStringLiteral("FADE_PRUNIT")).isNull();
@@ -383,19 +373,6 @@ void Tffactpos05::calcule_gratis()
 
 void Tffactpos05::prepare_entrada_items()
 {
-    Label22 = new QLabel(QStringLiteral("MAXIMO NUMERO DE ITEMS"));
-    Label22->setObjectName(QStringLiteral("Label22"));
-    Label22->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    Label22->hide();
-    if (auto *fila = qobject_cast<QBoxLayout *>(Codigo->parentWidget()->layout()))
-        fila->addWidget(Label22);
-    Label38 = new QLabel;
-    Label38->setObjectName(QStringLiteral("Label38"));
-    Label38->hide();
-    if (auto *columna = qobject_cast<QBoxLayout *>(DBGridEh1->parentWidget()->layout())) {
-        const int donde = columna->indexOf(DBGridEh1);
-        columna->insertWidget(donde + 1, Label38);
-    }
     new ItemEntryKeys(this);
     // An article chosen in the search arrives in the box the cashier types in.
     entrada_articulo = [this] {

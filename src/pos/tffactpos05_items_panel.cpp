@@ -2,6 +2,7 @@
 // unit and (where allowed) price, and PrUnitExit stores it.
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -10,6 +11,7 @@
 #include "core/tfdm.h"
 #include "core/tfprincipal.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/select_on_focus.h"
 #include "pos/item_entry.h"
 #include "pos/tffactpos05.h"
 
@@ -151,7 +153,7 @@ void Tffactpos05::Codigo2Exit()
     precie_linea(true);
     muestre_linea_en_panel();
     muestre_foto(articulo, datos.foto);
-    Cant2->setFocus();
+    kelvaro::ui::focusSelected(Cant2);
 }
 
 void Tffactpos05::devolucion_rechazada()
@@ -195,13 +197,13 @@ void Tffactpos05::PrUnitExit()
     const Money cantidad = campo("FADE_CANT");
     if (cantidad.isZero()) {
         QApplication::beep();
-        Cant2->setFocus();
+        kelvaro::ui::focusSelected(Cant2);
         return;
     }
     // 4. No price.
     if (!fprincipal->precios_en_cero && campo("FADE_PRUNIT").isZero() && cantidad > Money()) {
         Messages::warning(texto("Debe ingresar el precio unitario."));
-        PrUnit->setFocus();
+        kelvaro::ui::focusSelected(PrUnit);
         return;
     }
     // 5. An assembly sold as its components.
@@ -226,8 +228,8 @@ void Tffactpos05::PrUnitExit()
     }
     // 8 to 11.
     guarde_linea(Origen::Panel);
-    // 12.
-    if (!importando) {
+    // 12. (Not when the line was the authorisation's last: the cash payment has taken the focus.)
+    if (!importando && GroupBox4->isHidden()) {
         if (solo_codigos) {
             Panel7->hide();
             lbdevol->hide();
@@ -262,6 +264,35 @@ void Tffactpos05::Cant2Exit()
     if (*cantidad != campo("FADE_CANT"))
         asigne_cantidad(*cantidad);
     muestre_linea_en_panel();
+}
+
+void Tffactpos05::termine_panel()
+{
+    if (Panel7->isHidden())
+        return;
+    if (linea_pendiente() && !texto_linea("ARTI_COD").isEmpty()) {
+        // What the cashier typed in the quantity and price boxes without leaving them counts.
+        Cant2Exit();
+        if (linea_pendiente() && !campo("FADE_CANT").isZero()) {
+            PrUnitEdit();
+            PrUnitExit();
+            return;
+        }
+    }
+    if (!solo_codigos)
+        return;
+    Codigo->clear();
+    lbdevol->hide();
+    if (!Codigo2->text().trimmed().isEmpty()) {
+        Messages::warning(texto("Complete la venta o borre el código del artículo para continuar."));
+        return;
+    }
+    if (CDetalle->state() != Dataset::State::Browse)
+        CDetalle->cancel();
+    Codigo->show();
+    nueva_linea();
+    Panel7->hide();
+    Codigo->setFocus();
 }
 
 void Tffactpos05::PrUnitEdit()

@@ -16,7 +16,9 @@
 #include "platform/types/clock.h"
 #include "platform/types/number_format.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/select_on_focus.h"
 #include "pos/cash_payment.h"
+#include "pos/item_rules.h"
 #include "pos/pos_amounts.h"
 #include "pos/tffactpos05.h"
 #include "pos/tffactpos05_pago.h"
@@ -71,7 +73,13 @@ void Tffactpos05::construya_pago()
 
 void Tffactpos05::pagos_como_al_crear()
 {
-    if (config.preguntar_forma_pago) {
+    habilite_teclas_pago(true);
+    SBSalir->setEnabled(true);
+}
+
+void Tffactpos05::habilite_teclas_pago(bool por_forma)
+{
+    if (por_forma && config.preguntar_forma_pago) {
         habilite_pagos_por_forma();
     } else {
         SpeedButton7->setEnabled(true);
@@ -79,7 +87,9 @@ void Tffactpos05::pagos_como_al_crear()
     }
     AdvGlowButton17->setEnabled(true);
     AdvGlowButton18->setEnabled(true);
-    SBSalir->setEnabled(true);
+    if (punto_bloqueado)
+        for (QPushButton *b : {SpeedButton7, SpeedButton1, AdvGlowButton17, AdvGlowButton18})
+            b->setEnabled(false);
 }
 
 void Tffactpos05::foco_entrada(bool forma_pago)
@@ -189,10 +199,15 @@ void Tffactpos05::SpeedButton7Click()
         return;
     viendo_facturado = false;
     moviendo_foco = true;
-    // A code still typed in the code box is entered first.
+    // A line prepared in the quantity panel is finished first: the customer pays for what the panel shows.
+    termine_panel();
+    // A code still typed in the code box is entered first; in the panel that prepares its line, which is
+    // then finished too.
     QLineEdit *codigo = solo_codigos ? Codigo : Codigo2;
-    if (!codigo->text().trimmed().isEmpty() && entrada_articulo)
+    if (!codigo->text().trimmed().isEmpty() && entrada_articulo) {
         entrada_articulo();
+        termine_panel();
+    }
     if (!(CFactura->money(QStringLiteral("FACT_TOTAL")) > Money())) {
         Messages::warning(QStringLiteral("No puede grabar una factura con total menor o igual a cero"));
         moviendo_foco = false;
@@ -224,6 +239,11 @@ void Tffactpos05::SpeedButton7Click()
         pagos_como_al_crear();
         grabando = false;
         moviendo_foco = false;
+        // The ticket stays open for more items: a new line waits in the code box (none when the ticket
+        // already holds every line its authorisation allows: then only the payment is left).
+        if (!till::limite_items_alcanzado(fprincipal->items_factura, ticket->lineas()))
+            nueva_linea();
+        foco_entrada(false);
         return;
     }
     if (CFactura->state() != Dataset::State::Browse)
@@ -262,7 +282,7 @@ void Tffactpos05::SpeedButton7Click()
     AdvGlowButton6->setVisible(config.preguntar_tasa_cambio);
     GroupBox2->hide();
     GroupBox4->show();
-    Recibido->setFocus();
+    kelvaro::ui::focusSelected(Recibido);
     moviendo_foco = false;
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
+#include <optional>
 
 #include "accounting/posting.h"
 #include "accounting/posting_review.h"
@@ -134,6 +135,9 @@ Cierre Tffactpos05::cierre_en_unidad()
         });
     };
 
+    // A setting the posting misses is told once the unit has let go of the prefix's row, not while every
+    // other till closing on that prefix waits for this cashier to read it.
+    std::optional<Tfdm::AvisosDiferidos> avisos(std::in_place);
     QList<data::DbError> retenidos;
     bool cerrada = false;
     {
@@ -156,6 +160,7 @@ Cierre Tffactpos05::cierre_en_unidad()
         for (const data::DbError &e : retenidos)
             data::reportError(e);
     }
+    avisos.reset();
     if (!cerrada)
         c.factura = 0;
     return c;
@@ -217,8 +222,8 @@ void Tffactpos05::secuencia_cierre(int vendedor, const Cierre &cierre)
 
     GroupBox4->hide();
     GroupBox2->show();
-    for (QPushButton *b : {SpeedButton7, SpeedButton1, AdvGlowButton17, AdvGlowButton18, SBSalir})
-        b->setEnabled(true);
+    habilite_teclas_pago(false);
+    SBSalir->setEnabled(true);
     foco_entrada(true);
 
     paso("bloqueo");

@@ -25,6 +25,13 @@ QString monto(Money m)
     return kelvaro::NumberFormat{}.number(m, 2);
 }
 
+// Whole pesos with groups, "#,###": nothing at all for zero.
+QString pesos(Money m)
+{
+    const Money r = m.rounded(0);
+    return r.isZero() ? QString() : kelvaro::NumberFormat{}.number(r, 0);
+}
+
 } // namespace
 
 void Tffactpos05::pinte_encabezado(const QString &fin)
@@ -48,8 +55,8 @@ bool Tffactpos05::otra_factura()
     GroupBox3->hide();
     GroupBox4->hide();
     GroupBox2->show();
-    for (QPushButton *b : {SpeedButton7, SpeedButton1, AdvGlowButton17, AdvGlowButton18, SBSalir})
-        b->setEnabled(true);
+    habilite_teclas_pago(false);
+    SBSalir->setEnabled(true);
     grabando = false;
     foco_entrada(true);
     return true;
@@ -127,6 +134,7 @@ bool Tffactpos05::nueva_factura()
         LContingencia->hide();
     }
     // Items can be rung up on a blocked point; it cannot be paid until a new ticket finds it unblocked.
+    punto_bloqueado = bloqueado;
     LBloqueoFE->setVisible(bloqueado);
     for (QPushButton *b : {SpeedButton7, SpeedButton1, AdvGlowButton17, AdvGlowButton18})
         b->setEnabled(!bloqueado);
@@ -266,7 +274,7 @@ void Tffactpos05::inserte_linea()
     TotIte->setText(QStringLiteral("0"));
 }
 
-void Tffactpos05::muestre_totales()
+Money Tffactpos05::muestre_totales()
 {
     const Money total = CFactura->money(QStringLiteral("FACT_TOTAL"));
     kelvaro::till::Withholdings w;
@@ -277,8 +285,9 @@ void Tffactpos05::muestre_totales()
     const auto mostrado =
         kelvaro::till::shownAmounts(total, w, fecha, kelvaro::till::selfWithholderDatesFromSettings());
     Total->setText(monto(total));
-    Retes->setText(monto(mostrado.withheld));
-    Neto->setText(monto(mostrado.net));
+    Retes->setText(pesos(mostrado.withheld));
+    Neto->setText(pesos(mostrado.net));
+    return mostrado.net;
 }
 
 void Tffactpos05::cuente_items()

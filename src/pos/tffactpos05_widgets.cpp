@@ -13,6 +13,7 @@
 
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dataset_model.h"
+#include "platform/ui/select_on_focus.h"
 #include "pos/tffactpos05.h"
 
 namespace {
@@ -204,10 +205,19 @@ void Tffactpos05::construya()
     new QHBoxLayout(PBotonesItems);
     PBotonesItems->layout()->setContentsMargins(0, 0, 0, 0);
 
+    // Above the grid, so that both entry layouts show it.
+    Label22 = etiqueta(QStringLiteral("MAXIMO NUMERO DE ITEMS"), "Label22");
+    Label22->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    Label22->hide();
+    Label38 = etiqueta(QString(), "Label38");
+    Label38->hide();
+
     auto *izquierda = new QVBoxLayout;
     izquierda->addWidget(filaCodigo);
     izquierda->addWidget(Panel7);
+    izquierda->addWidget(Label22);
     izquierda->addWidget(DBGridEh1, 1);
+    izquierda->addWidget(Label38);
     izquierda->addWidget(PBotonesItems);
 
     // ---- Totals: what the customer pays, big
@@ -244,7 +254,7 @@ void Tffactpos05::construya()
         totales->addWidget(valor, fila, 1);
         ++fila;
     };
-    agregue(etiqueta(QStringLiteral("Total:")), Total);
+    agregue(etiqueta(QStringLiteral("Su cuenta va en:")), Total);
     agregue(etiqueta(QStringLiteral("Retenciones:")), Retes);
     agregue(etiqueta(QStringLiteral("Neto a pagar:")), Neto);
     agregue(etiqueta(QStringLiteral("Ítems:")), ContIte);
@@ -361,6 +371,10 @@ void Tffactpos05::construya()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
 
+    // What the cashier types in a number box replaces the number shown ("1", "0", the last amount).
+    for (QLineEdit *numero : {Cant2, PrUnit, Recibido})
+        kelvaro::ui::selectOnFocus(numero);
+
     connect(SBSalir, &QPushButton::clicked, this, &Tffactpos05::SBSalirClick);
 }
 
@@ -371,29 +385,32 @@ void Tffactpos05::ajuste_columnas()
         const char *campo;
         const char *titulo;
         int decimales; // -1: text
+        bool grupos;   // amounts: "#,###.00"
         int ancho;
     };
     static const Columna columnas[] = {
-        {"ARTI_COD", "Código", -1, 110},   {"FADE_DESC", "Descripción", -1, 0},
-        {"FADE_CANT", "Cantidad", 2, 80},  {"FADE_UNIDAD", "Unidad", -1, 60},
-        {"FADE_PRUNIT", "Precio", 2, 100}, {"FADE_DTOPORC", "% Dto", 2, 60},
-        {"FADE_IVAPORC", "% IVA", 2, 60},  {"FADE_TOTAL", "Total", 2, 110},
+        {"FADE_CODBAR", "Artículo", -1, false, 130}, {"FADE_CANT", "Cantidad", 2, false, 80},
+        {"FADE_DESC", "Descripción", -1, false, 0},  {"FADE_PRUNIT", "Precio Unit.", 2, true, 110},
+        {"FADE_TOTAL", "Total", 2, true, 120},
     };
     const QStringList campos = CDetalle->fieldNames();
     for (int c = 0; c < campos.size(); ++c)
         DBGridEh1->setColumnHidden(c, true);
+    QHeaderView *cabecera = DBGridEh1->horizontalHeader();
+    int orden = 0;
     for (const Columna &col : columnas) {
         const int c = int(campos.indexOf(QLatin1String(col.campo)));
         if (c < 0)
             continue;
         ModeloLineas->setTitle(QLatin1String(col.campo), QString::fromUtf8(col.titulo));
         if (col.decimales >= 0)
-            ModeloLineas->setNumeric(QLatin1String(col.campo), col.decimales);
+            ModeloLineas->setNumeric(QLatin1String(col.campo), col.decimales, col.grupos);
         DBGridEh1->setColumnHidden(c, false);
+        cabecera->moveSection(cabecera->visualIndex(c), orden++);
         if (col.ancho > 0)
             DBGridEh1->setColumnWidth(c, col.ancho);
     }
     const int descripcion = int(campos.indexOf(QStringLiteral("FADE_DESC")));
     if (descripcion >= 0)
-        DBGridEh1->horizontalHeader()->setSectionResizeMode(descripcion, QHeaderView::Stretch);
+        cabecera->setSectionResizeMode(descripcion, QHeaderView::Stretch);
 }

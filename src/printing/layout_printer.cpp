@@ -144,10 +144,6 @@ void LayoutPrinter::dibuje_graficos(int pass, double offset)
 void LayoutPrinter::dibuje_anulado()
 {
     const QImage stamp(archivo_anulado);
-    if (stamp.isNull()) {
-        imprima_imagen(stamp, {}, archivo_anulado);
-        return;
-    }
     // Down to the lowest printed item of the document prefix's own layout; another prefix's layout has
     // none there, and then the layout in use gives the depth, or else the whole page.
     int lowest = 0;
@@ -173,7 +169,26 @@ void LayoutPrinter::dibuje_anulado()
     }
     if (bottom <= 1)
         bottom = m_canvas->pageHeight();
-    m_canvas->picture(1, 1, ux(1500), bottom, stamp);
+    if (!stamp.isNull()) {
+        m_canvas->picture(1, 1, ux(1500), bottom, stamp);
+        return;
+    }
+    // Without its picture a voided document still must not pass for a valid one: the mark in letters,
+    // as wide as most of the stamp's place, across its middle.
+    imprima_imagen(stamp, {}, archivo_anulado);
+    const QString marca = QStringLiteral("ANULADA");
+    const QFont antes = m_canvas->font();
+    m_canvas->setFont(QStringLiteral("DejaVu Sans"), 100);
+    m_canvas->setBold(true);
+    const double ancho = m_canvas->textWidth(marca);
+    const double lugar = ux(1500) - 1;
+    if (ancho > 0 && lugar > 0)
+        m_canvas->setFont(QStringLiteral("DejaVu Sans"), qBound(12.0, 100 * lugar * 0.7 / ancho, 200.0));
+    m_canvas->setBold(true);
+    m_canvas->setTextColor(QColor(0xc0, 0x00, 0x00));
+    m_canvas->printCenter(1 + lugar / 2, (1 + bottom) / 2 + m_canvas->ascent() / 2, marca);
+    m_canvas->setFont(antes.family(), antes.pointSizeF());
+    m_canvas->setBold(antes.bold());
 }
 
 // ---- item rows ----------------------------------------------------------------------------------

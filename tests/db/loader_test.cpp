@@ -15,6 +15,25 @@ using namespace kelvaro;
 
 namespace {
 
+// Runs a loader script and returns its exit code. A loader that hangs is a failure, never an exit code read
+// off a process still running; one that crashed gives -1.
+int runLoader(const QString &script, const QStringList &args, const QProcessEnvironment &env, QString *out,
+              QString *err)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("bash"), QStringList{script} + args);
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished(30000);
+        ADD_FAILURE() << "the loader did not finish in time";
+        return -1;
+    }
+    *out = QString::fromUtf8(p.readAllStandardOutput());
+    *err = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
 // A copy of db/ to break, and the loader run on it.
 class Loader : public ::testing::Test
 {
@@ -50,14 +69,10 @@ protected:
 
     int load(QString *out, QString *err)
     {
-        QProcess p;
-        p.start(QStringLiteral("bash"),
-                {path(QStringLiteral("db/create.sh")), QStringLiteral("--app"), app(),
-                 QStringLiteral("--company"), QStringLiteral("ROTA"), QStringLiteral("--no-sync")});
-        p.waitForFinished(120000);
-        *out = QString::fromUtf8(p.readAllStandardOutput());
-        *err = QString::fromUtf8(p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return runLoader(path(QStringLiteral("db/create.sh")),
+                         {QStringLiteral("--app"), app(), QStringLiteral("--company"), QStringLiteral("ROTA"),
+                          QStringLiteral("--no-sync")},
+                         QProcessEnvironment::systemEnvironment(), out, err);
     }
 
     QString app() const { return path(QStringLiteral("app")); }
@@ -170,18 +185,17 @@ TEST(LoaderOnTheServer, RunTwiceKeepsTheFirstDatabaseAndItsRows)
     ASSERT_TRUE(QDir().mkpath(lugar.path() + QStringLiteral("/datos/DOS")));
     const QString prefijo = server->host + QLatin1Char(':') + lugar.path();
     auto run = [&](const char *compania, QString *out) {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
         env.insert(QStringLiteral("ISC_PASSWORD"), server->sysdbaPassword);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("bash"),
-                {QStringLiteral(KELVARO_SOURCE_DIR "/db/create.sh"), QStringLiteral("--app"), app.path(),
-                 QStringLiteral("--company"), QLatin1String(compania), QStringLiteral("--prefix"), prefijo,
-                 QStringLiteral("--no-sync")});
-        p.waitForFinished(300000);
-        *out = QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        QString err;
+        const int rc = runLoader(QStringLiteral(KELVARO_SOURCE_DIR "/db/create.sh"),
+                                 {QStringLiteral("--app"), app.path(), QStringLiteral("--company"),
+                                  QLatin1String(compania), QStringLiteral("--prefix"), prefijo,
+                                  QStringLiteral("--no-sync")},
+                                 env, out, &err);
+        *out += err;
+        return rc;
     };
     const QString general = prefijo + QStringLiteral("/datos/general.fdb");
     const QString uno = prefijo + QStringLiteral("/datos/UNO/kelvaro.fdb");

@@ -301,6 +301,25 @@ TEST_F(UnitOfWork, EachKindOfFailureComesFromTheEngine)
     }
 }
 
+// A connection that closes while a reading scope is open ends the scope's transaction once: the list
+// half read with it says it is incomplete, nothing is reported, and the connection opens again.
+TEST_F(UnitOfWork, ClosingUnderAReadingScopeEndsItsReadsOnce)
+{
+    {
+        data::Connection::ReadingScope lectura(*con);
+        data::Dataset ds(con.get());
+        ds.setCommandText(QStringLiteral("SELECT * FROM ITEMS ORDER BY ID"));
+        ds.setPacketRecords(2);
+        ASSERT_TRUE(ds.open());
+        EXPECT_EQ(countRows(), 5);
+        con->close();
+        EXPECT_TRUE(ds.fetchFailed());
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front().message.toStdString();
+    ASSERT_TRUE(con->open());
+    EXPECT_EQ(countRows(), 5);
+}
+
 // A closed connection makes no unit: the failure says so, once.
 TEST_F(UnitOfWork, ClosedConnectionRunsNothing)
 {

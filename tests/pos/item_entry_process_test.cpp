@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "pos/pos_amounts.h"
@@ -28,7 +29,8 @@ public:
         m_p.setProcessChannelMode(QProcess::SeparateChannels);
         m_p.start(QFileInfo(QStringLiteral(KELVARO_ADMIN_TOOL)).dir().filePath(QStringLiteral("pos")),
                   {QStringLiteral("1")});
-        m_p.waitForStarted();
+        if (!m_p.waitForStarted(30000))
+            ADD_FAILURE() << "the till did not start: " << m_p.errorString().toStdString();
     }
     ~Programa()
     {
@@ -62,25 +64,51 @@ public:
                  QStringLiteral("escriba ADMIN"), QStringLiteral("tecla Tab"), QStringLiteral("foco TClave"),
                  QStringLiteral("escriba demo-clave"), QStringLiteral("tecla Tab"),
                  QStringLiteral("tecla F2"), QStringLiteral("pulse AdvGlowButton1"),
-                 QStringLiteral("espere Codigo2")});
+                 QStringLiteral("espere Codigo")});
     }
-    // Code, quantity and price boxes of the quantity panel, each left with Enter.
+    // The demo point is a scanner till: a code and Enter ring up one unit.
     void registre(const QString &codigo)
     {
-        ordenes({QStringLiteral("foco Codigo2"), QStringLiteral("escriba ") + codigo,
-                 QStringLiteral("tecla Return"), QStringLiteral("tecla Return"),
+        ordenes({QStringLiteral("foco Codigo"), QStringLiteral("escriba ") + codigo,
                  QStringLiteral("tecla Return")});
     }
     // SIGKILL: nothing of the program runs after it.
     void mate()
     {
         m_p.kill();
-        m_p.waitForFinished(10000);
+        if (!m_p.waitForFinished(30000))
+            ADD_FAILURE() << "the till outlived SIGKILL";
+    }
+    // A signal as the system sends it; true when the program then ended by itself within the time given,
+    // with its exit code in *codigo.
+    bool termine(int senal, int *codigo)
+    {
+        ::kill(pid_t(m_p.processId()), senal);
+        if (!m_p.waitForFinished(20000))
+            return false;
+        *codigo = m_p.exitStatus() == QProcess::NormalExit ? m_p.exitCode() : -1;
+        return true;
     }
 
 private:
     QProcess m_p;
 };
+
+// The application folder of a copy of the demo databases, recorded in a settings folder of its own.
+void instale(const kelvaro::test::TestDatabases &db, const QTemporaryDir &configuracion)
+{
+    QProcess admin;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configuracion.path());
+    admin.setProcessEnvironment(env);
+    admin.start(QStringLiteral(KELVARO_ADMIN_TOOL), {QStringLiteral("directorio"), db.folder()});
+    ASSERT_TRUE(admin.waitForFinished(30000));
+    ASSERT_EQ(admin.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(admin.exitCode(), 0);
+    QFile servidores(db.folder() + QStringLiteral("/SERVIDORES.cfg"));
+    ASSERT_TRUE(servidores.open(QIODevice::WriteOnly));
+    servidores.write(db.folder().toUtf8() + "\r\n");
+}
 
 // Killed right after each of five items, the program reopens the ticket at the next login with every item
 // and its totals, as stored.
@@ -88,18 +116,9 @@ TEST(ItemEntryProcess, TicketSurvivesAKillAfterEveryItem)
 {
     kelvaro::test::TestDatabases db(QStringLiteral("demo"));
     QTemporaryDir configuracion;
-    {
-        QProcess admin;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configuracion.path());
-        admin.setProcessEnvironment(env);
-        admin.start(QStringLiteral(KELVARO_ADMIN_TOOL), {QStringLiteral("directorio"), db.folder()});
-        ASSERT_TRUE(admin.waitForFinished(30000));
-        ASSERT_EQ(admin.exitCode(), 0);
-        QFile servidores(db.folder() + QStringLiteral("/SERVIDORES.cfg"));
-        ASSERT_TRUE(servidores.open(QIODevice::WriteOnly));
-        servidores.write(db.folder().toUtf8() + "\r\n");
-    }
+    instale(db, configuracion);
+    if (HasFatalFailure())
+        return;
 
     const QStringList codigos{QStringLiteral("10002"), QStringLiteral("10003"), QStringLiteral("10004"),
                               QStringLiteral("10005"), QStringLiteral("10006")};
@@ -145,6 +164,43 @@ TEST(ItemEntryProcess, TicketSurvivesAKillAfterEveryItem)
     QString mostrado = total_visto;
     mostrado.remove(QLatin1Char(','));
     EXPECT_EQ(Money::parse(mostrado), total) << "the window shows the stored total";
+}
+
+// A shutdown or a closed session (SIGTERM) and Ctrl+C (SIGINT) end the till as leaving it does: at once,
+// with exit code 0, its embedded databases free for the next start, which finds the open ticket whole.
+TEST(ItemEntryProcess, TerminationSignalsEndTheTillCleanly)
+{
+    kelvaro::test::TestDatabases db(QStringLiteral("demo"));
+    QTemporaryDir configuracion;
+    instale(db, configuracion);
+    if (HasFatalFailure())
+        return;
+    const std::vector<std::pair<int, const char *>> senales = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+    int items = 0;
+    QString total;
+    for (const auto &[senal, nombre] : senales) {
+        SCOPED_TRACE(nombre);
+        Programa caja(db.folder(), configuracion.path());
+        caja.entre();
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(caja.lea(QStringLiteral("ContIte")), QString::number(items));
+        caja.registre(QStringLiteral("10002"));
+        if (HasFatalFailure())
+            return;
+        ++items;
+        total = caja.lea(QStringLiteral("Total"));
+        int codigo = -1;
+        ASSERT_TRUE(caja.termine(senal, &codigo)) << "the till kept running after " << nombre;
+        EXPECT_EQ(codigo, 0);
+    }
+    // The next start logs in at once and finds both items.
+    Programa caja(db.folder(), configuracion.path());
+    caja.entre();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(caja.lea(QStringLiteral("ContIte")), QString::number(items));
+    EXPECT_EQ(caja.lea(QStringLiteral("Total")), total);
 }
 
 } // namespace

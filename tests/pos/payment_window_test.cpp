@@ -2,6 +2,7 @@
 
 #include "accounting/tfdmfact.h"
 #include "payment_fixture.h"
+#include "platform/data/transaction.h"
 #include "platform/print/print_output.h"
 #include "pos/tfclavepos.h"
 #include "printing/tfimprfactura.h"
@@ -252,6 +253,46 @@ TEST_F(CashPayment, PostingErrorLeavesTheInvoice)
     EXPECT_TRUE(vistos.front().contains(QStringLiteral("la contabilidad no responde")));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CONTABILIZACION")).toInt(), 0);
     EXPECT_EQ(w->CFactura->value(QStringLiteral("FACT_ID")).toLongLong(), 0) << "the next ticket started";
+}
+
+// A setting the posting reads and the company lacks is told after the closing unit has let go of the
+// prefix's row: another till closes on the same prefix while this cashier reads the box, and the box shows
+// once.
+TEST_F(CashPayment, AMissingSettingIsToldAfterTheClosingUnit)
+{
+    fprincipal->contabilizar_en_linea = true;
+    // The prefix is for cash sales, whose posting asks the setting.
+    sql(QStringLiteral("UPDATE AUTORIZACIONES SET AUTO_CONTADO = 'S' WHERE PREF_PRE = 'FV'"));
+    const QString propiedad =
+        QStringLiteral("CONTABILIZAR EN LINEA LAS FACTURAS DE VENTA Y DEVOLUCIONES DE CONTADO");
+    sql(QStringLiteral("DELETE FROM CONFIGURACION WHERE CONF_PROPIEDAD = '%1'").arg(propiedad));
+    fdm->cargue_configuracion();
+    Tffactpos05 *w = ventana25();
+    ASSERT_NE(w, nullptr);
+    auto otra = db->openCompany(QStringLiteral("otra_caja"));
+    otra->setLockTimeout(1);
+    int vistos = 0;
+    bool libre = false;
+    ui::Messages::setObserver([&](const ui::Messages::Shown &m) {
+        if (!m.text.endsWith(propiedad))
+            return;
+        ++vistos;
+        libre = data::runUnit(*otra, [&](data::Transaction &tx) {
+            return otra->exec(
+                QStringLiteral("UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = 31 "
+                               "AND PREF_PRE = 'FV'"),
+                {}, &tx);
+        });
+    });
+    QStringList vistas;
+    pagueEfectivo(w, "25000", &vistas);
+    ui::Messages::setObserver(nullptr);
+    EXPECT_EQ(facturas(), 1);
+    EXPECT_EQ(vistos, 1);
+    EXPECT_TRUE(libre) << "the other till waited for this cashier";
+    EXPECT_EQ(
+        ui::Messages::takeShownTexts(),
+        QStringList{QStringLiteral("No se encontró la configuración FACTURACION-FACTURAS-") + propiedad});
 }
 
 // The amount limit of the prefix: above it the cashier is asked; No leaves the payment, Yes moves the

@@ -410,8 +410,8 @@ TEST_F(SaleWindow, PendingTicketIsReopenedWhole)
     EXPECT_EQ(w->CFactura->state(), data::Dataset::State::Edit);
     EXPECT_EQ(w->CDetalle->state(), data::Dataset::State::Insert) << "a new line is being entered";
     EXPECT_EQ(w->Total->text(), QStringLiteral("18,200.00"));
-    EXPECT_EQ(w->Retes->text(), QStringLiteral("550.00"));
-    EXPECT_EQ(w->Neto->text(), QStringLiteral("17,650.00"));
+    EXPECT_EQ(w->Retes->text(), QStringLiteral("550"));
+    EXPECT_EQ(w->Neto->text(), QStringLiteral("17,650"));
     EXPECT_EQ(w->ContIte->text(), QStringLiteral("1")) << "sold and not returned";
     EXPECT_EQ(w->Canttot->text(), QStringLiteral("4"));
     EXPECT_EQ(w->ultimo_item, 5);

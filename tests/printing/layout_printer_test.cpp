@@ -700,8 +700,10 @@ TEST(LayoutFailures, AnUnreadablePictureLeavesTheRestOfThePage)
     };
     p.run();
     ASSERT_TRUE(p.ok) << p.error.toStdString();
-    EXPECT_EQ(textsOnPage(p.doc, 1), (QStringList{QStringLiteral("Texto fijo"), QStringLiteral("FV-1"),
-                                                  QStringLiteral("R1"), QStringLiteral("R2")}));
+    // A voided document without its stamp picture carries the mark in letters, under everything else.
+    EXPECT_EQ(textsOnPage(p.doc, 1),
+              (QStringList{QStringLiteral("ANULADA"), QStringLiteral("Texto fijo"), QStringLiteral("FV-1"),
+                           QStringLiteral("R1"), QStringLiteral("R2")}));
     EXPECT_EQ(countKind(p.doc, 1, PageItem::Kind::Box), 1);
     EXPECT_EQ(p.avisos,
               (QStringList{QStringLiteral("No se pudo leer la imagen /no/existe/anulado.bmp."),

@@ -11,12 +11,14 @@ QString runTool(const QString &program, const QStringList &args, int *exitCode)
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished(10000);
         if (exitCode)
             *exitCode = -1;
         return QString();
     }
     if (exitCode)
-        *exitCode = p.exitCode();
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

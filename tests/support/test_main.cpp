@@ -1,6 +1,7 @@
 #include "core/program.h"
 #include <gtest/gtest.h>
 
+#include "platform/data/connection.h"
 #include "support/harness.h"
 #include "support/testdb.h"
 
@@ -12,5 +13,7 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     kelvaro::test::isolateSettings();
     kelvaro::test::installHarness();
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    kelvaro::data::endClientLibrary();
+    return rc;
 }

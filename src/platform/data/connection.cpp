@@ -1,5 +1,6 @@
 #include "platform/data/connection.h"
 
+#include <algorithm>
 #include <ibase.h>
 #include <utility>
 
@@ -12,6 +13,9 @@
 namespace kelvaro::data {
 
 namespace {
+// Set once the client library has loaded a provider (any attachment tried): only then is there anything
+// to end at exit.
+bool libraryInUse = false;
 constexpr int defaultLockTimeout = 5;
 // Statements kept prepared per connection; beyond this the oldest set is dropped.
 constexpr int preparedKept = 200;
@@ -65,6 +69,7 @@ bool Connection::open()
     dpb->insertString(st.get(), isc_dpb_lc_ctype, "ISO8859_1");
     dpb->insertInt(st.get(), isc_dpb_sql_dialect, 3);
     Firebird::IProvider *provider = fb::master()->getDispatcher();
+    libraryInUse = true;
     if (!st.failed())
         m_attachment = provider->attachDatabase(st.get(), m_database.toLocal8Bit().constData(),
                                                 dpb->getBufferLength(st.get()), dpb->getBuffer(st.get()));
@@ -86,12 +91,7 @@ void Connection::close()
     if (!m_attachment)
         return;
     emit beforeDisconnect();
-    m_prepared.clear();
-    m_tables.clear();
-    for (Statement *s : std::as_const(m_statements))
-        s->release();
-    for (Transaction *t : std::as_const(m_transactions))
-        t->abandon();
+    releaseAll();
     fb::Status st;
     m_attachment->detach(st.get());
     // A broken connection cannot detach; its handle is dropped all the same.
@@ -107,17 +107,30 @@ void Connection::adopt(Connection &other)
         return;
     // What other prepared or started belongs to it: freed before its attachment changes hands.
     emit other.beforeDisconnect();
-    other.m_prepared.clear();
-    other.m_tables.clear();
-    for (Statement *s : std::as_const(other.m_statements))
-        s->release();
-    for (Transaction *t : std::as_const(other.m_transactions))
-        t->abandon();
+    other.releaseAll();
     m_attachment = std::exchange(other.m_attachment, nullptr);
     m_database = other.m_database;
     m_user = other.m_user;
     m_role = other.m_role;
     m_password.clear();
+}
+
+void Connection::releaseAll()
+{
+    m_prepared.clear();
+    m_tables.clear();
+    for (Statement *s : std::as_const(m_statements))
+        s->release();
+    // A rollback runs its callers' undo steps, which may start or end transactions of their own: the set
+    // is walked as it stood, and the reading scope's own transaction goes last, after every read that
+    // borrowed its handle has let go of it.
+    const QSet<Transaction *> open = m_transactions;
+    for (Transaction *t : open)
+        if (t != m_sharedRead && m_transactions.contains(t))
+            t->abandon();
+    if (m_sharedRead && m_transactions.contains(m_sharedRead))
+        m_sharedRead->abandon();
+    m_sharedRead = nullptr;
 }
 
 void Connection::track(Statement *s, bool alive)
@@ -143,6 +156,9 @@ Connection::ReadingScope::~ReadingScope()
     if (!m_tx)
         return;
     m_connection.m_sharedRead = nullptr;
+    // Already ended when the connection closed under the scope.
+    if (!m_tx->isActive())
+        return;
     // A dataset still reading on the borrowed transaction must not use it once it has ended.
     for (Transaction *t : std::as_const(m_connection.m_transactions))
         if (t != m_tx.get() && t->m_borrowed && t->m_handle == m_tx->handle())
@@ -305,6 +321,13 @@ const Connection::Table *Connection::table(const QString &name, Transaction &tx)
     if (t.columns.isEmpty())
         return nullptr;
     return &*m_tables.insert(name, t);
+}
+
+void endClientLibrary(int waitMs)
+{
+    if (!std::exchange(libraryInUse, false))
+        return;
+    fb_shutdown(unsigned(std::max(waitMs, 1)), fb_shutrsn_app_stopped);
 }
 
 } // namespace kelvaro::data

@@ -123,6 +123,9 @@ private:
     static bool execIn(Statement &s, const QVariantMap &params, Transaction &tx);
     static bool scalarIn(Statement &s, const QVariantMap &params, Transaction &tx, QVariant &result);
 
+    // Frees the statements and ends the transactions still open (the connection is closing).
+    void releaseAll();
+
     friend class Statement;
     friend class Transaction;
     void track(Statement *s, bool alive);
@@ -140,5 +143,12 @@ private:
     QSet<Transaction *> m_transactions;
     Transaction *m_sharedRead = nullptr; // of the outer reading scope
 };
+
+// Ends the database client library; call once, after every connection is closed and before the program
+// returns from main. The engine finishes a connection that was cut (another till or an administrator
+// killed it) on a thread of its own, and that thread's last release unloads the engine: left running while
+// the process exits, it unloads the engine under the exit's feet and the program crashes on its way out.
+// This waits for those threads (up to the given time) so that the exit finds the engine at rest.
+void endClientLibrary(int waitMs = 10000);
 
 } // namespace kelvaro::data

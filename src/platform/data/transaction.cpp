@@ -168,6 +168,13 @@ void Transaction::abandon()
 {
     if (!m_handle)
         return;
+    if (m_borrowed) {
+        // The handle is the reading scope's: ending it here would leave the scope, and every other read
+        // borrowing it, holding a handle the engine has already freed.
+        m_handle = nullptr;
+        finished(false);
+        return;
+    }
     fb::Status st;
     m_handle->rollback(st.get());
     if (st.failed())

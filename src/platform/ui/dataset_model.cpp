@@ -2,6 +2,7 @@
 
 #include "platform/types/clock.h"
 #include "platform/types/money.h"
+#include "platform/types/number_format.h"
 
 namespace kelvaro::ui {
 
@@ -87,7 +88,8 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole: {
         const QVariant v = m_dataset->value(index.row(), index.column());
         if (dec != m_decimals.cend() && !v.isNull())
-            return Money::fromVariant(v).toString(*dec);
+            return m_grouped.contains(field) ? NumberFormat{}.number(Money::fromVariant(v), *dec)
+                                             : Money::fromVariant(v).toString(*dec);
         return displayText(v);
     }
     case Qt::EditRole: {

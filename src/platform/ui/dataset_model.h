@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 
 #include "platform/data/dataset.h"
 
@@ -20,7 +21,15 @@ public:
 
     data::Dataset *dataset() const { return m_dataset; }
     void setTitle(const QString &field, const QString &title) { m_titles.insert(field.toUpper(), title); }
-    void setNumeric(const QString &field, int decimals) { m_decimals.insert(field.toUpper(), decimals); }
+    // groups: thousands separated ("#,###.00"), as a document shows an amount.
+    void setNumeric(const QString &field, int decimals, bool groups = false)
+    {
+        m_decimals.insert(field.toUpper(), decimals);
+        if (groups)
+            m_grouped.insert(field.toUpper());
+        else
+            m_grouped.remove(field.toUpper());
+    }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -38,6 +47,7 @@ private:
     bool m_fetching = false;
     QHash<QString, QString> m_titles;
     QHash<QString, int> m_decimals;
+    QSet<QString> m_grouped;
 };
 
 // Display text of a value as grids, prints and exports show it.
