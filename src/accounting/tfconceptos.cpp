@@ -25,21 +25,14 @@ Tfconceptos::Tfconceptos(QWidget *parent)
     : VentanaContable(parent)
     , CConcepto(new kelvaro::data::Dataset(fdm->Kelvaro, this))
     , DBGrid1(new kelvaro::ui::DataGrid)
-    , BGrabar(new QPushButton(QStringLiteral("F2: Grabar")))
-    , BSeleccionar(new QPushButton(QStringLiteral("Seleccionar")))
-    , BSalir(new QPushButton(QStringLiteral("Esc:Salir")))
+    , BGrabar(boton_de_panel(QStringLiteral("F2: Grabar"), "BGrabar"))
+    , BSeleccionar(boton_de_panel(QStringLiteral("Seleccionar"), "BSeleccionar"))
+    , BSalir(boton_de_panel(QStringLiteral("Esc:Salir"), "BSalir"))
 {
     setObjectName(QStringLiteral("fconceptos"));
     setWindowTitle(QStringLiteral("Conceptos"));
     CConcepto->setObjectName(QStringLiteral("CConcepto"));
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    BGrabar->setObjectName(QStringLiteral("BGrabar"));
-    BSeleccionar->setObjectName(QStringLiteral("BSeleccionar"));
-    BSalir->setObjectName(QStringLiteral("BSalir"));
-    for (QPushButton *b : {BGrabar, BSeleccionar, BSalir}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
     CConcepto->setCommandText(QStringLiteral("select * from concepto_contable order by conc_cod"));
     CConcepto->setUpdateTable(QStringLiteral("CONCEPTO_CONTABLE"));
     CConcepto->setPacketRecords(0);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <iterator>
 
+#include "accounting/accounting_window.h"
 #include "accounting/tfcentros.h"
 #include "accounting/tfcuentas.h"
 #include "accounting/tfcuentasniif.h"
@@ -112,7 +113,7 @@ Tfcontabiliza::Tfcontabiliza(QWidget *parent)
     , EReferencia(caja("EReferencia", false, 20))
     , EMandante(caja("EMandante", false, 20))
     , LMandante(new QLabel)
-    , BitBtn2(new QPushButton(QStringLiteral("F9:Plantilla")))
+    , BitBtn2(boton_de_panel(QStringLiteral("F9:Plantilla"), "BitBtn2"))
     , PageControl1(new QTabWidget)
     , TabSheet1(new QWidget)
     , TabSheet2(new QWidget)
@@ -120,19 +121,17 @@ Tfcontabiliza::Tfcontabiliza(QWidget *parent)
     , DBGrid2(new kelvaro::ui::DataGrid)
     , LCuenta(new QLabel)
     , LTercero(new QLabel)
-    , BitBtn1(new QPushButton(QStringLiteral("F2: Grabar")))
+    , BitBtn1(boton_de_panel(QStringLiteral("F2: Grabar"), "BitBtn1"))
     , GActivo(new QGroupBox(QStringLiteral("Activo")))
     , EActivo(caja("EActivo", true))
     , EDescactivo(caja("EDescactivo", true))
-    , BActivo(new QPushButton(QStringLiteral("...")))
-    , BContinuar(new QPushButton(QStringLiteral("Continuar")))
+    , BActivo(boton_de_panel(QStringLiteral("..."), "BActivo"))
+    , BContinuar(boton_de_panel(QStringLiteral("Continuar"), "BContinuar"))
     , Timer1(new QTimer(this))
 {
     setObjectName(QStringLiteral("fcontabiliza"));
     setWindowTitle(QStringLiteral("Contabilización"));
     LMandante->setObjectName(QStringLiteral("LMandante"));
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
@@ -141,15 +140,9 @@ Tfcontabiliza::Tfcontabiliza(QWidget *parent)
     LCuenta->setObjectName(QStringLiteral("LCuenta"));
     LTercero->setObjectName(QStringLiteral("LTercero"));
     GActivo->setObjectName(QStringLiteral("GActivo"));
-    BActivo->setObjectName(QStringLiteral("BActivo"));
-    BContinuar->setObjectName(QStringLiteral("BContinuar"));
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     Timer1->setInterval(20);
-    for (QPushButton *b : {BitBtn1, BitBtn2, BActivo, BContinuar}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
 
     CContabiliza->setCommandText(
         QStringLiteral("SELECT * FROM CONTABILIZACION WHERE CNTB_TIPOREF = :TIPO AND CNTB_IDREF = :ID "

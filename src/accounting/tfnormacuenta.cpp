@@ -36,9 +36,9 @@ Tfnormacuenta::Tfnormacuenta(QWidget *parent)
     , DBGrid1(new kelvaro::ui::DataGrid)
     , Filtros(new kelvaro::ui::GridFilterBar(DBGrid1))
     , MTexto(new QPlainTextEdit)
-    , BNuevo(new QPushButton(QStringLiteral("F5: Nuevo")))
-    , BEliminar(new QPushButton(QStringLiteral("F3:Eliminar")))
-    , BSalir(new QPushButton(QStringLiteral("Esc:Salir")))
+    , BNuevo(boton_de_panel(QStringLiteral("F5: Nuevo"), "BNuevo"))
+    , BEliminar(boton_de_panel(QStringLiteral("F3:Eliminar"), "BEliminar"))
+    , BSalir(boton_de_panel(QStringLiteral("Esc:Salir"), "BSalir"))
 {
     setObjectName(QStringLiteral("fnormacuenta"));
     setWindowTitle(QStringLiteral("Normatividad asociada a la cuenta"));
@@ -48,16 +48,9 @@ Tfnormacuenta::Tfnormacuenta(QWidget *parent)
     CBFiltros->setObjectName(QStringLiteral("CBFiltros"));
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     MTexto->setObjectName(QStringLiteral("MTexto"));
-    BNuevo->setObjectName(QStringLiteral("BNuevo"));
-    BEliminar->setObjectName(QStringLiteral("BEliminar"));
-    BSalir->setObjectName(QStringLiteral("BSalir"));
     ECuenta->setEnabled(false);
     ENombre->setEnabled(false);
     MTexto->setReadOnly(true);
-    for (QPushButton *b : {BNuevo, BEliminar, BSalir}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
     QNormacta->setCommandText(QStringLiteral(
         "select n.nnif_nombre, n.nnid_texto, c.nnif_id, c.nnid_item from normas_niif_detalle n, "
         "cuentas_niif_norma c where c.nnif_id = n.nnif_id and c.nnid_item = n.nnid_item and "

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "accounting/accounting_window.h"
 #include "accounting/chart_rules.h"
 #include "accounting/search_box.h"
 #include "core/key_modifiers.h"
@@ -35,21 +36,14 @@ Tfpuc::Tfpuc(QWidget *parent)
                                                {QStringLiteral("No&mbre"), QStringLiteral("PUC_NOM")}},
                                               1, false))
     , DBGrid1(new kelvaro::ui::DataGrid)
-    , BSelecciona(new QPushButton(QStringLiteral("Enter:Selecciona")))
-    , BCrear(new QPushButton(QStringLiteral("Crear Seleccionados")))
-    , BSalir(new QPushButton(QStringLiteral("Esc:Salirr")))
+    , BSelecciona(boton_de_panel(QStringLiteral("Enter:Selecciona"), "BSelecciona"))
+    , BCrear(boton_de_panel(QStringLiteral("Crear Seleccionados"), "BCrear"))
+    , BSalir(boton_de_panel(QStringLiteral("Esc:Salirr"), "BSalir"))
 {
     setObjectName(QStringLiteral("fpuc"));
     setWindowTitle(QStringLiteral("Plan Unico de Cuentas"));
     QPuc->setObjectName(QStringLiteral("QPuc"));
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    BSelecciona->setObjectName(QStringLiteral("BSelecciona"));
-    BCrear->setObjectName(QStringLiteral("BCrear"));
-    BSalir->setObjectName(QStringLiteral("BSalir"));
-    for (QPushButton *b : {BSelecciona, BCrear, BSalir}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
     using K = RecordModel::Column::Kind;
     m_modelo = new RecordModel(QPuc,
                                {{QStringLiteral("PUC_COD"), QStringLiteral("Código")},
