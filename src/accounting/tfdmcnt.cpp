@@ -4,6 +4,8 @@
 #include <QDate>
 
 #include "accounting/posting.h"
+#include "accounting/tfnvacuenta.h"
+#include "accounting/tfnvacuentaniif.h"
 #include "core/tfdm.h"
 #include "platform/data/lookup.h"
 #include "platform/data/transaction.h"
@@ -47,6 +49,8 @@ Tfdmcnt::Tfdmcnt(QObject *parent)
     CPadre = crear("CPadre");
     CSaldocta = crear("CSaldocta");
     CActivo = crear("CActivo");
+    abrir_nueva_cuenta = [] { VentanaContable::abrir(new Tfnvacuenta); };
+    abrir_nueva_cuenta_niif = [] { VentanaContable::abrir(new Tfnvacuentaniif); };
     DataModuleCreate();
 }
 

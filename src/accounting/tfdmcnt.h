@@ -52,9 +52,17 @@ public:
     QString subgrupo_activo_sel;
 
     // The new-account windows of the two charts, opened when the user agrees to create an account typed
-    // in a document (the code is in cuenta_sel). Set by the chart windows; nothing opens while unset.
+    // in a document (the code is in cuenta_sel).
     std::function<void()> abrir_nueva_cuenta;
     std::function<void()> abrir_nueva_cuenta_niif;
+    // Accounting windows built with their own work, opened through these until then (nothing opens while
+    // unset): the NIIF balances by third party and the NIIF ledger of the account in cuenta_consulta; the
+    // template search on a voucher type, modal, its choice left in plantilla_sel; the fixed-asset list as a
+    // modal picker, true when an asset was chosen (left in activo_sel).
+    std::function<void()> abrir_saldos_tercero_niif;
+    std::function<void()> abrir_auxiliar_niif;
+    std::function<void(const QString &tipo_comprobante)> buscar_plantilla;
+    std::function<bool()> elegir_activo;
 
     // ---- Services
     // ------------------------------------------------------------------------------------------ CONTABILIDAD

@@ -1,5 +1,6 @@
 #include "app/assembly.h"
 
+#include "accounting/accounting_commands.h"
 #include "accounting/hand_overs.h"
 #include "accounting/tfdmbnc.h"
 #include "accounting/tfdmcar.h"
@@ -79,6 +80,7 @@ void registerCommands()
     returns::registrar_comandos();
     cash::registrar_comandos();
     cash::registrar_comando_arqueo();
+    accounting::registrar_comandos();
 }
 
 int pos(int argc, char **argv)

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 #include "articles/line_field.h"
@@ -57,6 +58,10 @@ public:
     kelvaro::data::Dataset *CListahoy;
     kelvaro::data::Dataset *CListapre;
     kelvaro::data::Dataset *QBodlote;
+
+    // The article list ("Artículos del inventario") as other subsystems open it, with nothing handed
+    // over; set by the article windows when they are built, nothing opens while unset.
+    std::function<void()> abrir_articulos;
 
     // The article last validated takes decimal quantities.
     bool decimales_articulo = false;

@@ -62,6 +62,10 @@ public:
     QString tipodoc_ref;
     // A date (yyyy/mm/dd) the caller hands to the next window: the working date for the close reports.
     QString fecha_documento;
+    // One-shot flags a caller sets right before it creates a list: the list opens to choose (a picker),
+    // or only to browse. The list copies and clears them.
+    bool modo_seleccion = false;
+    bool solo_consulta = false;
     QString color_ventana;
     int registros_paquete = 0;
     bool error_ocurrido = false;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -64,6 +65,13 @@ public:
     QString vehiculo_sel;            // vehicle code chosen in, or handed to, the vehicle list
     bool desde_pos = false;          // the customer search is opened from the point of sale
     bool busca_mandante = false;     // the accounting windows pick the principal of a voucher
+
+    // The windows of third parties as other subsystems open them; set by the windows of third parties
+    // when they are built, nothing opens while unset. elegir_tercero shows the search of third parties
+    // as a modal picker: true when a NIT was chosen (left in nit_seleccionado). abrir_nuevo_tercero opens
+    // the new third party for the NIT in nit_seleccionado, without waiting.
+    std::function<bool()> elegir_tercero;
+    std::function<void()> abrir_nuevo_tercero;
 
     static QString tomar(QString &campo) { return std::exchange(campo, QString()); }
     static bool tomar(bool &campo) { return std::exchange(campo, false); }

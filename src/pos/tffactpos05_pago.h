@@ -16,6 +16,7 @@ struct Cierre
     qint64 factura = 0;                     // the invoice's FACT_ID; 0: nothing was stored
     bool contabilizada = false;             // posting on line was tried
     accounting::ResultadoContable contable; // what the posting left
+    bool comprobante = false;               // the posting became its voucher in the closing's unit
     QString error_contable;                 // why the posting was left out
 };
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "accounting/posting.h"
+#include "accounting/posting_review.h"
 #include "accounting/tfdmfact.h"
 #include "core/key_prompts.h"
 #include "core/tfdm.h"
@@ -118,9 +119,9 @@ Cierre Tffactpos05::cierre_en_unidad()
                 c.contabilizada = true;
                 try {
                     c.contable = fdmfact->contabilice_factura(tx, c.factura, interfaz, fecha);
-                    // A proposal nobody has to review becomes its voucher at once.
-                    if (!tx.failed() && c.contable.idcnt != 0 && !c.contable.revisar)
-                        accounting::contabilice_pendiente(tx, c.contable.idcnt);
+                    // A proposal nobody has to review becomes its voucher at once, when the review's
+                    // checks let it through; otherwise it waits for the review after the unit.
+                    c.comprobante = accounting::contabilice_sin_revision(tx, c.contable);
                 } catch (const accounting::ErrorContable &e) {
                     c.error_contable = e.texto();
                     fallo_contable = true;
@@ -185,12 +186,9 @@ void Tffactpos05::secuencia_cierre(int vendedor, const Cierre &cierre)
 
     if (cierre.contabilizada) {
         paso("contabilizacion");
-        if (cierre.contable.idcnt != 0 && cierre.contable.revisar) {
-            // Left pending for its review.
-            fdm->tipo_contabilizacion = 31;
-            fdm->id_contabilizacion = cierre.factura;
-        }
         TfdmArea::muestre(cierre.contable);
+        if (cierre.contable.idcnt != 0 && !cierre.comprobante)
+            accounting::revise_contabilizacion(this, 31, cierre.factura);
         if (!cierre.error_contable.isEmpty())
             Messages::error(QStringLiteral("Error contabilizando:") + cierre.error_contable);
     }

@@ -148,6 +148,16 @@ TEST_F(OrdinaryUser, WhatTheProgramGuardsIsRefusedAndNothingChanges)
          "UPDATE CONFIGURACION SET CONF_VALOR = '2099/01/01' WHERE CONF_PROPIEDAD = 'FECHA DE BLOQUEO "
          "ADMINISTRATIVO'",
          "SELECT LIST(CONF_VALOR) FROM CONFIGURACION", noPermission},
+        // Vouchers and the charts: a proposal is corrected in the review, a voucher replaced only by the
+        // database.
+        {"delete a voucher's lines", false, "DELETE FROM COMPROBANTE_DETALLE",
+         "SELECT COUNT(*) FROM COMPROBANTE_DETALLE", noPermission},
+        {"move a proposal to another document", false, "UPDATE CONTABILIZACION SET CNTB_IDREF = 1",
+         "SELECT LIST(CNTB_IDREF) FROM CONTABILIZACION", noPermission},
+        {"change an account", false, "UPDATE CUENTAS SET CUEN_TERCERO = 'S'",
+         "SELECT LIST(CUEN_TERCERO) FROM CUENTAS", noPermission},
+        {"create an account from the standard chart", false, "EXECUTE PROCEDURE CREE_CUENTA_PUC('1105')",
+         "SELECT COUNT(*) FROM CUENTAS", noPermission},
         // Users.
         {"change another user's working period", false,
          "UPDATE USUARIO SET USER_ANOCNT = 2001 WHERE USER_COD = 'ADMIN'",

@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
+#include "accounting/tfcontabiliza.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/record_grid.h"
 #include "pos/tffactpos05.h"
 #include "printing/tfimprfactura.h"
 #include "sale_fixture.h"
@@ -124,6 +127,39 @@ protected:
         teclee(w->Codigo2, codigo);
         teclee(w->Cant2, cantidad.isEmpty() ? w->Cant2->text() : cantidad);
         teclee(w->PrUnit, w->PrUnit->text());
+    }
+
+    // Whether the sales interface of the demo's prefix FV asks for the posting to be reviewed.
+    void revision(bool si)
+    {
+        sql(QStringLiteral("UPDATE INTERFAZ_VENTAS SET INVE_REVISAR = '%1' WHERE INVE_ID = 1")
+                .arg(si ? QLatin1Char('S') : QLatin1Char('N')));
+    }
+
+    // The posting review after a sale: the cashier moves the sales line (project COME) to `centro` and
+    // stores it with F2. The window's result; `revisada` tells that it was the review that showed.
+    static int corrija_centro(QDialog *d, const QString &centro, bool &revisada)
+    {
+        auto *r = qobject_cast<Tfcontabiliza *>(d);
+        EXPECT_NE(r, nullptr);
+        if (!r)
+            return int(QDialog::Rejected);
+        revisada = true;
+        r->FormActivate();
+        EXPECT_FALSE(r->Timer1->isActive()) << "a review never saves by itself";
+        ui::RecordGrid *lineas = r->lineas();
+        int ventas = -1;
+        for (int fila : lineas->shownRows())
+            if (r->CContadetalle->value(fila, r->CContadetalle->fieldIndex(QStringLiteral("CNDE_PROY")))
+                    .toString() == QLatin1String("COME"))
+                ventas = fila;
+        EXPECT_GE(ventas, 0) << "a line of the sales centre";
+        lineas->setCurrentRow(ventas);
+        auto *modelo = lineas->model();
+        modelo->setData(modelo->index(ventas, modelo->column(QStringLiteral("CNDE_CENTRO"))), centro,
+                        Qt::EditRole);
+        tecla(r, Qt::Key_F2);
+        return r->result();
     }
 };
 

@@ -96,6 +96,41 @@ TEST_F(TillOnTheServer, AnOrdinaryUserRingsUpPaysClosesPostsAndPrints)
     print::overrideInstalledPrinters(std::nullopt);
 }
 
+// The posting review after a sale, by an ordinary user: he corrects the proposal's centre and stores it,
+// and the database replaces the invoice's voucher for him (he may not touch vouchers himself).
+TEST_F(TillOnTheServer, AnOrdinaryUserReviewsThePostingOfHisSale)
+{
+    configurar("POS", "CONTABILIZAR FACTURAS EN LINEA", "SI");
+    fprincipal->contabilizar_en_linea = true;
+    revision(true);
+    Tffactpos05 *w = abrir();
+    ASSERT_NE(w, nullptr);
+    item(w, QStringLiteral("10001"));
+    const qint64 ticket = w->ticket->id();
+    ASSERT_TRUE(efectivo(w, QStringLiteral("20000")));
+    bool revisada = false;
+    ui::Modal::answer([&](QDialog *d) { return corrija_centro(d, QStringLiteral("MAYO"), revisada); });
+    ui::Modal::answer([](QDialog *d) {
+        EXPECT_NE(qobject_cast<Tfimprfactura *>(d), nullptr);
+        return int(QDialog::Rejected);
+    });
+    tecla(w->Recibido, Qt::Key_F2);
+    EXPECT_TRUE(revisada);
+    EXPECT_EQ(ui::Messages::takeShownTexts(), QStringList());
+    const qint64 factura =
+        valor(QStringLiteral("SELECT FACT_UUID FROM FACTURAS_POS WHERE FACT_ID = %1").arg(ticket))
+            .toLongLong();
+    ASSERT_NE(factura, 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(D.CENT_COD) FROM COMPROBANTE_ENCABEZADO E JOIN "
+                                   "COMPROBANTE_DETALLE D ON D.ENCO_CONSEC = E.ENCO_CONSEC WHERE "
+                                   "E.ENCO_TIPOREF = 31 AND E.ENCO_IDREF = %1 AND D.PROY_COD = 'COME'")
+                        .arg(factura))
+                  .toString(),
+              QStringLiteral("MAYO"))
+        << "the voucher carries the centre he chose";
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CONTABILIZACION")).toInt(), 0);
+}
+
 // Two tills hold one ticket and the other closes it first: this till's next save writes nothing and says
 // why, and its window goes on with a new ticket.
 TEST_F(TillOnTheServer, TheStaleTillsSaveAfterTheOthersCloseChangesNothing)

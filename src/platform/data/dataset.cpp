@@ -865,10 +865,17 @@ int Dataset::applyUpdates(ApplyMode mode)
 
 int Dataset::applyUpdates(Transaction &tx, ApplyMode mode)
 {
+    return applyUpdates(tx, mode, Changes::All);
+}
+
+int Dataset::applyUpdates(Transaction &tx, ApplyMode mode, Changes which)
+{
     if (m_state != State::Browse)
         post();
     // A change to a field the statement lacks is refused even when it left nothing else pending.
     if (changeCount() == 0 && m_unknown.isEmpty())
+        return 0;
+    if (which == Changes::Deletions && m_deleted.empty())
         return 0;
     if (!m_connection || tx.connection() != m_connection) {
         tx.fail(
@@ -922,12 +929,14 @@ int Dataset::applyUpdates(Transaction &tx, ApplyMode mode)
     };
     // Deletions first, so that a row deleted and inserted again with the same key goes through.
     bool go = true;
-    for (Row &r : m_deleted)
-        if (!(go = one(r, -1)))
-            break;
-    for (int i = 0; go && i < recordCount(); ++i)
-        if (m_rows[i].status != RowStatus::Unchanged)
-            go = one(m_rows[i], i);
+    if (which != Changes::Others)
+        for (Row &r : m_deleted)
+            if (!(go = one(r, -1)))
+                break;
+    if (which != Changes::Deletions)
+        for (int i = 0; go && i < recordCount(); ++i)
+            if (m_rows[i].status != RowStatus::Unchanged)
+                go = one(m_rows[i], i);
     // Deleted rows that were written leave the pending list.
     for (auto it = m_deleted.begin(); it != m_deleted.end();) {
         if (it->status == RowStatus::Unchanged) {

@@ -158,6 +158,11 @@ public:
     // the unit sends only what changed since), and are pending again if the unit rolls back. Returns the
     // number of failing rows; a refusal counts every change.
     int applyUpdates(Transaction &tx, ApplyMode mode = ApplyMode::StopAtFirstError);
+    // Only part of the pending changes, for a master and its details stored in one unit: the details'
+    // deletions, then the master's changes, then the rest of the details, so that neither a deleted
+    // master nor a new detail meets the foreign key between them.
+    enum class Changes { All, Deletions, Others };
+    int applyUpdates(Transaction &tx, ApplyMode mode, Changes which);
     void cancelUpdates();
 
 signals:

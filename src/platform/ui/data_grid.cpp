@@ -44,6 +44,12 @@ void GridProxy::setColumnFilter(int column, const QString &text)
     invalidateRowsFilter();
 }
 
+void GridProxy::setRowFilter(std::function<bool(int)> accept)
+{
+    m_rowFilter = std::move(accept);
+    invalidateRowsFilter();
+}
+
 void GridProxy::clearFilters()
 {
     m_filters.clear();
@@ -62,6 +68,8 @@ QVariant GridProxy::data(const QModelIndex &index, int role) const
 
 bool GridProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
+    if (m_rowFilter && !m_rowFilter(sourceRow))
+        return false;
     for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it) {
         const QString text =
             sourceModel()->index(sourceRow, it.key(), sourceParent).data(Qt::DisplayRole).toString();

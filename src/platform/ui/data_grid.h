@@ -24,6 +24,9 @@ public:
     // removes the column's filter.
     void setColumnFilter(int column, const QString &text);
     void clearFilters();
+    // Keeps only the rows this accepts (by the source model's row), whatever the column filters say.
+    void setRowFilter(std::function<bool(int sourceRow)> accept);
+    void refilter() { invalidateRowsFilter(); }
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
@@ -34,6 +37,7 @@ protected:
 private:
     RowColor m_rowColor;
     QHash<int, QString> m_filters;
+    std::function<bool(int)> m_rowFilter;
 };
 
 class GridFooter;
