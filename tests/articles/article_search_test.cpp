@@ -98,6 +98,12 @@ TEST_F(ArticleSearchDb, WordIndexQuotesAndInactive)
     EXPECT_EQ(busque("N", {"d'acero", "3/8"}, "S", 1), QStringList{QStringLiteral("10003")});
     EXPECT_FALSE(busque("N", {"arroz", "campo"}, "S", 1).contains(QStringLiteral("10003")))
         << "the old words are gone";
+    // A new code keeps the words; a new code with a new description takes the new words.
+    test::execOrFail(*c, QStringLiteral("UPDATE ARTICULO SET ARTI_COD = '10003N' WHERE ARTI_COD = '10003'"));
+    EXPECT_EQ(busque("N", {"tornillo"}, "S", 1), QStringList{QStringLiteral("10003N")});
+    test::execOrFail(*c, QStringLiteral("UPDATE ARTICULO SET ARTI_COD = '10003', ARTI_DES = 'TORNILLO 3/8 "
+                                        "D''ACERO GALVANIZADO' WHERE ARTI_COD = '10003N'"));
+    EXPECT_EQ(busque("N", {"galv", "torn"}, "S", 1), QStringList{QStringLiteral("10003")});
     test::execOrFail(*c, QStringLiteral("UPDATE ARTICULO SET ESAR_COD = 'I' WHERE ARTI_COD = '10003'"));
     for (const char *desorden : {"S", "N"}) {
         SCOPED_TRACE(desorden);
