@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -19,37 +18,6 @@ ItemEntryKeys::ItemEntryKeys(Tffactpos05 *window)
     for (QWidget *caja :
          std::initializer_list<QWidget *>{w->Codigo, w->Codigo2, w->Cant2, w->Uni, w->PrUnit, w->DBGridEh1})
         caja->installEventFilter(this);
-}
-
-bool ItemEntryKeys::tecla(QObject *watched, int key, Qt::KeyboardModifiers mods)
-{
-    // Shift+F7: free units, while no payment panel is shown and the grid does not hold the focus.
-    if (key == Qt::Key_F7 && mods == Qt::ShiftModifier) {
-        if (w->GroupBox3->isHidden() && w->GroupBox4->isHidden() && !w->viendo_facturado)
-            w->calcule_gratis();
-        return true;
-    }
-    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || mods & ~Qt::KeypadModifier)
-        return false;
-    if (watched == w->Codigo) {
-        w->CodigoExit();
-    } else if (watched == w->Codigo2) {
-        w->Codigo2Exit();
-    } else if (watched == w->Cant2) {
-        w->Cant2Exit();
-        if (w->Uni->isEnabled())
-            w->Uni->setFocus();
-        else
-            kelvaro::ui::focusSelected(w->PrUnit);
-    } else if (watched == w->Uni) {
-        kelvaro::ui::focusSelected(w->PrUnit);
-    } else if (watched == w->PrUnit) {
-        w->PrUnitEdit();
-        w->PrUnitExit();
-    } else {
-        return false;
-    }
-    return true;
 }
 
 void ItemEntryKeys::salida(QObject *watched)
@@ -71,12 +39,6 @@ void ItemEntryKeys::salida(QObject *watched)
 bool ItemEntryKeys::eventFilter(QObject *watched, QEvent *e)
 {
     switch (e->type()) {
-    case QEvent::KeyPress: {
-        const auto *k = static_cast<QKeyEvent *>(e);
-        if (tecla(watched, k->key(), k->modifiers()))
-            return true;
-        break;
-    }
     case QEvent::FocusIn:
         if (watched == w->DBGridEh1)
             w->DBGridEh1Enter();

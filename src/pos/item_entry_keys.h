@@ -4,9 +4,8 @@
 
 class Tffactpos05;
 
-// The keys and exits of the sale window's item boxes: Enter in a box runs what leaving it runs and moves
-// on, leaving a box by the cashier's own move (Tab, a click) runs its exit, Shift+F7 gives the free units
-// of the promotion, and the line grid reports when it gets and loses the focus.
+// The exits of the sale window's item boxes: leaving a box by the cashier's own move (Tab, a click) runs
+// its exit, and the line grid reports when it gets and loses the focus. Keys are the key map's.
 class ItemEntryKeys : public QObject
 {
     Q_OBJECT
@@ -17,7 +16,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    bool tecla(QObject *watched, int key, Qt::KeyboardModifiers mods);
     void salida(QObject *watched);
     Tffactpos05 *w;
 };

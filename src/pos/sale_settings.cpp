@@ -33,6 +33,7 @@ const std::vector<AjusteVenta> &ajustes_venta()
          &C::redondear_por_item},
         {"FACTURACION", "POS", "INACTIVAR TECLA F7 PARA CANTIDADES DIFERENTES A 1", Lectura::EsNo,
          &C::tecla_f7},
+        {"FACTURACION", "POS", "PERMITIR CONSULTA DE PRECIOS CON F8", Lectura::EsSi, &C::consulta_precios_f8},
         {"FACTURACION", "DOCUMENTOS", "PERMITIR DESCUENTO DE PIE DE DOCUMENTO EN PESOS", Lectura::EsSi,
          &C::descuento_pie_en_pesos},
         {"FACTURACION", "POS", "DESCUENTO MAXIMO PERMITIDO EN FACTURAS POS EN PORCENTAJE", Lectura::Moneda,

@@ -56,7 +56,8 @@ struct ConfiguracionVenta
     // Amount limit of the prefix: from this date ("yyyy/mm/dd"; empty = always).
     QString fecha_inicio_tope;
     // Keys and display.
-    bool tecla_f7 = false; // F7 opens the quantity panel
+    bool tecla_f7 = false;            // F7 opens the quantity panel
+    bool consulta_precios_f8 = false; // F8 opens the price check
     QString color_descripcion;
 };
 

@@ -133,6 +133,9 @@ void Tffactpos05::FormCreate()
     Vende->setEnabled(!config.vendedor_solo_lectura);
     NomTerc->setReadOnly(!config.digitar_nombre_cliente);
     DtoP->setReadOnly(config.descuento_maximo.isZero());
+    // A button that a setting switches off is not offered.
+    AdvGlowButton5->setVisible(!config.descuento_maximo.isZero());
+    AdvGlowButton13->setVisible(config.tecla_f7);
     DBEdit3->setReadOnly(!config.descuento_pie_en_pesos);
     if (const auto color = kelvaro::core::color_configurado(config.color_descripcion))
         Desc->setStyleSheet(QStringLiteral("QLineEdit#Desc { background: %1; }").arg(color->name()));
@@ -335,7 +338,7 @@ bool Tffactpos05::event(QEvent *e)
 // The key map: the window sees each key before the box that has the focus.
 bool Tffactpos05::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::KeyPress && tecla_pago(static_cast<QKeyEvent *>(e)))
+    if (e->type() == QEvent::KeyPress && tecla(o, static_cast<QKeyEvent *>(e)))
         return true;
     return QWidget::eventFilter(o, e);
 }

@@ -27,6 +27,10 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class TillDevices;
+namespace kelvaro::till {
+struct EstadoTeclas;
+enum class Orden;
+} // namespace kelvaro::till
 namespace kelvaro::till::pago {
 struct Cierre;
 }
@@ -60,9 +64,9 @@ class DatasetModel;
 //   drawer, wait, imprimir_factura(), alerta_maximo_caja(TrasVenta), nueva_factura() with the kept
 //   salesperson. "F5: Pago Otros" (SpeedButton1) and the media panel GroupBox3 (CamOtros) are built here,
 //   hidden, not connected yet. Item entry calls valide_tope() after each line.
-// - Keys: eventFilter() over the window's boxes, so that the window sees each key before the box does;
-//   tecla_pago() takes the payment keys (F2, F5 and Esc on the cash panel, Shift+F3); "ESC: Salir"
-//   closes the window.
+// - Keys (tffactpos05_keys.cpp): eventFilter() over the window's boxes asks the key map (sale_keys.h)
+//   before the box sees the key and runs the command of its row; the item buttons run the same
+//   commands. "ESC: Salir" closes the window.
 class Tffactpos05 : public QWidget
 {
     Q_OBJECT
@@ -183,6 +187,11 @@ public:
     QPushButton *AdvGlowButton17; // "S+F3:Reversar"
     QPushButton *AdvGlowButton18; // "F4:Trae Pedido"
     QPushButton *SBSalir;         // "ESC: Salir"
+    QPushButton *AdvGlowButton5;  // "S+F9:Descuento"
+    QPushButton *AdvGlowButton11; // "F4: Cuentas abiertas"
+    QPushButton *AdvGlowButton12; // "F3:Devolver"
+    QPushButton *AdvGlowButton13; // "F7:Cantidad "
+    QPushButton *AdvGlowButton15; // "F11:Ver facturado"
     QLabel *Image2;               // the article's photo
     QLabel *Image4;               // default picture
     QLabel *Image5;               // the company's logo
@@ -242,8 +251,6 @@ public:
     // The closing sequence of a ticket the closing unit has just made into an invoice (vendedor: the
     // salesperson the next ticket keeps).
     void secuencia_cierre(int vendedor, const kelvaro::till::pago::Cierre &cierre);
-    // The payment keys of the sale window; returns true when it took the key.
-    bool tecla_pago(QKeyEvent *e);
     // The wait before printing, one call per second; tests replace it.
     std::function<void()> espere_un_segundo;
     // Told each step of the closing sequence as it starts (tests record the order).
@@ -290,6 +297,25 @@ public:
     bool autorizacion_devolucion();
     // Shift+F7: free units of the promotion family.
     void calcule_gratis();
+
+    // ---- Keys and the item buttons (tffactpos05_keys.cpp) --------------------------------------------
+    // The window's state as the key map sees it, the focus being in caja.
+    kelvaro::till::EstadoTeclas estado_teclas(QObject *caja) const;
+    // A key pressed in caja: true when a row of the key map took it.
+    bool tecla(QObject *caja, QKeyEvent *k);
+    void ejecute(kelvaro::till::Orden orden, QObject *caja);
+    // "F3:Devolver": return mode on and off.
+    void AdvGlowButton12Click();
+    // "F7:Cantidad ": the quantity panel (barcodes only) or the scale.
+    void AdvGlowButton13Click();
+    // "F11:Ver facturado": browse mode on and off.
+    void AdvGlowButton15Click();
+    // "S+F9:Descuento": the next item's price with the supervisor's price key.
+    void AdvGlowButton5Click();
+    // Shift+F8: the ticket's prefix to the limit prefix and back.
+    void cambie_prefijo();
+    // The quantity panel closed (barcodes only), unless it still holds a code.
+    void cierre_panel_cantidad();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -395,6 +421,9 @@ private:
     bool tome_linea_vendida(const QString &articulo, QLineEdit *codigo);
     void entre_componentes(const QString &ensamble, kelvaro::Money cantidad, kelvaro::till::Origen origen);
     void lea_balanza();
+    void siguiente_caja(QObject *caja);
+    int lineas_con_articulo() const;
+    bool panel_en_rojo() const;
     void devolucion_rechazada();
     void muestre_linea_en_panel();
     bool en_modo_devolucion() const;

@@ -295,11 +295,7 @@ void Tffactpos05::imprimir_factura()
 
 void Tffactpos05::AdvGlowButton17Click()
 {
-    int lineas = 0;
-    for (int i = 0; i < CDetalle->recordCount(); ++i)
-        if (!CDetalle->rowValues(i).value(QStringLiteral("ARTI_COD")).toString().trimmed().isEmpty())
-            ++lineas;
-    if (lineas == 0)
+    if (lineas_con_articulo() == 0)
         return;
     if (transaccion_aprobada) {
         // The card terminal's approval cannot be undone from the sale window.

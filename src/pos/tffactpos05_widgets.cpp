@@ -99,6 +99,10 @@ void Tffactpos05::construya()
     cabecera->addLayout(quien);
     cabecera->addSpacing(24);
     cabecera->addWidget(LReloj);
+    // The pending web accounts have no window yet: their button stays hidden until they do.
+    AdvGlowButton11 = boton("AdvGlowButton11", QStringLiteral("F4: Cuentas abiertas"));
+    AdvGlowButton11->hide();
+    cabecera->addWidget(AdvGlowButton11);
 
     LBloqueoFE = newLabel(QString(), "LBloqueoFE");
     LBloqueoFE->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -186,8 +190,14 @@ void Tffactpos05::construya()
     connect(ModeloLineas, &QAbstractItemModel::modelReset, this, &Tffactpos05::ajuste_columnas);
     PBotonesItems = new QWidget;
     PBotonesItems->setObjectName(QStringLiteral("PBotonesItems"));
-    new QHBoxLayout(PBotonesItems);
-    PBotonesItems->layout()->setContentsMargins(0, 0, 0, 0);
+    auto *botonesItems = new QHBoxLayout(PBotonesItems);
+    botonesItems->setContentsMargins(0, 0, 0, 0);
+    AdvGlowButton12 = boton("AdvGlowButton12", QStringLiteral("F3:Devolver"));
+    AdvGlowButton13 = boton("AdvGlowButton13", QStringLiteral("F7:Cantidad "));
+    AdvGlowButton15 = boton("AdvGlowButton15", QStringLiteral("F11:Ver facturado"));
+    for (QPushButton *b : {AdvGlowButton12, AdvGlowButton13, AdvGlowButton15})
+        botonesItems->addWidget(b);
+    botonesItems->addStretch(1);
 
     // Above the grid, so that both entry layouts show it.
     Label22 = newLabel(QStringLiteral("MAXIMO NUMERO DE ITEMS"), "Label22");
@@ -335,10 +345,11 @@ void Tffactpos05::construya()
     SpeedButton1 = boton("SpeedButton1", QStringLiteral("F5: Pago Otros"));
     AdvGlowButton17 = boton("AdvGlowButton17", QStringLiteral("S+F3:Reversar"));
     AdvGlowButton18 = boton("AdvGlowButton18", QStringLiteral("F4:Trae Pedido"));
+    AdvGlowButton5 = boton("AdvGlowButton5", QStringLiteral("S+F9:Descuento"));
     SBSalir = boton("SBSalir", QStringLiteral("ESC: Salir"));
     LEstado = newLabel(QString(), "LEstado");
     auto *abajo = new QHBoxLayout;
-    for (QPushButton *b : {SpeedButton7, SpeedButton1, AdvGlowButton17, AdvGlowButton18})
+    for (QPushButton *b : {SpeedButton7, SpeedButton1, AdvGlowButton17, AdvGlowButton18, AdvGlowButton5})
         abajo->addWidget(b);
     abajo->addWidget(LEstado, 1);
     abajo->addWidget(SBSalir);
@@ -360,6 +371,10 @@ void Tffactpos05::construya()
         kelvaro::ui::selectOnFocus(numero);
 
     connect(SBSalir, &QPushButton::clicked, this, &Tffactpos05::SBSalirClick);
+    connect(AdvGlowButton12, &QPushButton::clicked, this, &Tffactpos05::AdvGlowButton12Click);
+    connect(AdvGlowButton13, &QPushButton::clicked, this, &Tffactpos05::AdvGlowButton13Click);
+    connect(AdvGlowButton15, &QPushButton::clicked, this, &Tffactpos05::AdvGlowButton15Click);
+    connect(AdvGlowButton5, &QPushButton::clicked, this, &Tffactpos05::AdvGlowButton5Click);
 }
 
 void Tffactpos05::ajuste_columnas()
