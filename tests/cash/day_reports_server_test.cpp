@@ -48,8 +48,10 @@ TEST_F(DayReportsOnTheServer, AnOrdinaryUserPrintsTheReportsOfHisDay)
         "INSERT INTO DEVOLUCIONES_VENTAS (DEVT_ID, PREF_PRE, DEVT_NUMERO, VEND_COD, PTVT_ID, DEVT_FECHA, "
         "DEVT_IVAMONTO, DEVT_TOTAL) VALUES (1, 'DV', '000001', 1, 1, '2026-06-15', 475, 9975)"));
     sql(QStringLiteral(
-        "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, ARTI_COD, DVDE_CANT, DVDE_UNIDAD, "
-        "DVDE_PRUNIT, DVDE_IVAMONTO, DVDE_TOTAL) VALUES (1, 1, '10005', 1, 'UND', 9975, 475, 9975)"));
+        "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, BODE_COD, ARTI_COD, DVDE_CANT, "
+        "DVDE_UNIDAD, DVDE_PRUNIT, DVDE_IVAMONTO, DVDE_TOTAL) VALUES (1, 1, '01', '10005', 1, 'UND', 9975, "
+        "475, "
+        "9975)"));
     fdm->fecha_documento = fprincipal->fecha_trabajo;
 
     Tfinfartvend ventas;

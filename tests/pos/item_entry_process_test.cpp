@@ -83,6 +83,12 @@ public:
     // with its exit code in *codigo.
     bool termine(int senal, int *codigo)
     {
+        // A till already gone (a crash after the last order) is not one the signal ended.
+        if (m_p.state() != QProcess::Running || m_p.waitForFinished(0)) {
+            ADD_FAILURE() << "the till had ended before the signal, exit code " << m_p.exitCode() << ", "
+                          << (m_p.exitStatus() == QProcess::NormalExit ? "normal" : "crash");
+            return false;
+        }
         ::kill(pid_t(m_p.processId()), senal);
         if (!m_p.waitForFinished(20000))
             return false;
