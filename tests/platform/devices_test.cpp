@@ -438,8 +438,9 @@ TEST_F(ScaleOnPort, PollsTwiceASecondAndReadsTheAnswer)
     EXPECT_LT(polls[0].first, 100) << "the first poll goes at once";
     const qint64 dc1 = polls[1].first - polls[0].first;
     // Measured where the device reads them, through socat and a loaded machine: bounds that tell the
-    // wait from none without depending on the scheduler.
-    EXPECT_GE(dc1, 60);
+    // wait from none without depending on the scheduler (at load 25 the ENQ alone reached the device
+    // 41 ms late, leaving 59 ms of the 100 ms wait in view).
+    EXPECT_GE(dc1, 40);
     EXPECT_LT(dc1, 300);
     const qint64 period = polls[2].first - polls[0].first;
     EXPECT_GE(period, 400);
