@@ -97,6 +97,7 @@ FichaCaja::FichaCaja(bool nueva, QWidget *parent)
     for (QLineEdit *e : {EAlerta, EBloqueo})
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     CBActiva->setVisible(!nueva);
+    BCajeros->setFixedWidth(28);
 
     auto *cajero = new QHBoxLayout;
     cajero->addWidget(CCajero, 1);

@@ -179,6 +179,10 @@ void Tfdocencaja::CCajaChange()
     QDocencaja->open();
     DBGrid1->setColumnHidden(QDocencaja->fieldIndex(QStringLiteral("FOPA_ID")), true);
     DBGrid1->setFooterSum(QDocencaja->fieldIndex(QStringLiteral("DPCA_MONTO")), 2, true);
+    // Narrow enough that the amount shows whole beside the others.
+    const int anchos[] = {110, 45, 95, 85, 80};
+    for (int c = 0; c < 5; ++c)
+        DBGrid1->setColumnWidth(c, anchos[c]);
     DBGrid1->clearSelection();
     if (QDocencaja->recordCount() > 0)
         DBGrid1->selectionModel()->setCurrentIndex(DBGrid1->model()->index(0, 0),

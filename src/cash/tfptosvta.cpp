@@ -208,6 +208,7 @@ Tfptosvta::Tfptosvta(QWidget *parent)
     BGrabar->setObjectName(QStringLiteral("BGrabar"));
     BSalir->setObjectName(QStringLiteral("BSalir"));
     DBGrid1->horizontalHeader()->setSectionsMovable(true);
+    DBGrid1->horizontalHeader()->setDefaultSectionSize(72);
     DBGrid1->setItemDelegate(
         new DelegadoPuntos({{puntos->model()->column(QStringLiteral("BODE_COD")), CBodegas},
                             {puntos->model()->column(QStringLiteral("SUCU_ID")), CAgencias},
