@@ -313,23 +313,10 @@ void FichaCaja::elija_cuenta_niif(const QString &texto)
         ENiif->setText(*cuenta);
 }
 
-bool FichaCaja::event(QEvent *e)
-{
-    if (e->type() == QEvent::WindowActivate && m_abierta)
-        recargue_cajeros();
-    return QWidget::event(e);
-}
-
 void FichaCaja::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_ubicada || !fprincipal || !fprincipal->mdiArea())
-        return;
-    m_ubicada = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        sub->adjustSize();
-        sub->move(core::ventana_centrada(fprincipal->mdiArea()->size(), size(), 125, 120));
-    }
+    core::ubique_centrada(this, 125, 120, [this] { recargue_cajeros(); });
 }
 
 void FichaCaja::keyPressEvent(QKeyEvent *e)

@@ -61,7 +61,6 @@ protected:
     bool abra(int caja);
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
-    bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
     bool m_nueva;
@@ -70,5 +69,4 @@ protected:
 private:
     void muestre();
     void cerrar();
-    bool m_ubicada = false;
 };

@@ -174,24 +174,10 @@ void Tfcaja::BAnularClick()
     relea();
 }
 
-bool Tfcaja::event(QEvent *e)
-{
-    // Back from the new and edit windows, the list shows what they stored.
-    if (e->type() == QEvent::WindowActivate && CCajas->isOpen())
-        relea();
-    return QWidget::event(e);
-}
-
 void Tfcaja::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_ubicada || !fprincipal || !fprincipal->mdiArea())
-        return;
-    m_ubicada = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        sub->adjustSize();
-        sub->move(core::ventana_centrada(fprincipal->mdiArea()->size(), size(), 125, 120));
-    }
+    core::ubique_centrada(this, 125, 120, [this] { relea(); });
 }
 
 bool Tfcaja::tecla(QKeyEvent *e)

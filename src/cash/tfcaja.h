@@ -40,10 +40,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
-    bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
 private:
     bool tecla(QKeyEvent *e);
-    bool m_ubicada = false;
 };

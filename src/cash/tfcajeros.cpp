@@ -130,13 +130,7 @@ void Tfcajeros::BCancelarClick()
 void Tfcajeros::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_ubicada || !fprincipal || !fprincipal->mdiArea())
-        return;
-    m_ubicada = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        sub->adjustSize();
-        sub->move(core::ventana_centrada(fprincipal->mdiArea()->size(), size(), 125, 120));
-    }
+    core::ubique_centrada(this, 125, 120);
 }
 
 bool Tfcajeros::tecla(QKeyEvent *e)

@@ -39,5 +39,4 @@ protected:
 
 private:
     bool tecla(QKeyEvent *e);
-    bool m_ubicada = false;
 };

@@ -269,20 +269,7 @@ void Tfdocencaja::cerrar()
 void Tfdocencaja::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_ubicada || !fprincipal || !fprincipal->mdiArea())
-        return;
-    m_ubicada = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        sub->adjustSize();
-        sub->move(core::ventana_centrada(fprincipal->mdiArea()->size(), size(), 125, 140));
-    }
-}
-
-bool Tfdocencaja::event(QEvent *e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        DBGrid1->setFocus();
-    return QWidget::event(e);
+    core::ubique_centrada(this, 125, 140, [this] { DBGrid1->setFocus(); });
 }
 
 bool Tfdocencaja::tecla(QKeyEvent *e)

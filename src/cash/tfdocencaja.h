@@ -76,7 +76,6 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void showEvent(QShowEvent *e) override;
-    bool event(QEvent *e) override;
 
 private:
     bool tecla(QKeyEvent *e);
@@ -87,5 +86,4 @@ private:
     bool m_restringido;
     kelvaro::Money m_saldo;
     kelvaro::Money m_total;
-    bool m_ubicada = false;
 };

@@ -366,13 +366,7 @@ void Tfptosvta::BSalirClick()
 void Tfptosvta::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_ubicada || !fprincipal || !fprincipal->mdiArea())
-        return;
-    m_ubicada = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        sub->adjustSize();
-        sub->move(core::ventana_centrada(fprincipal->mdiArea()->size(), size(), 140, 130));
-    }
+    core::ubique_centrada(this, 140, 130);
 }
 
 bool Tfptosvta::tecla(QKeyEvent *e)

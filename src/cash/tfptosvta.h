@@ -65,5 +65,4 @@ protected:
 private:
     bool tecla(QKeyEvent *e);
     bool m_abierta = true;
-    bool m_ubicada = false;
 };

@@ -37,6 +37,8 @@ protected:
     {
         PosFixture::SetUp();
         fprincipal->administrador = true;
+        // The windows live in the shown frame, which activates them.
+        fprincipal->show();
         sql(QStringLiteral("INSERT INTO CAJEROS (CAJE_ID, CAJE_NOMBRE) VALUES (3, 'ANA')"));
         sql(QStringLiteral("INSERT INTO CAJAS (CAJA_ID, CAJA_NOMBRE, CAJE_ID) VALUES (7, 'CAJA SIETE', 3)"));
     }
@@ -72,10 +74,10 @@ protected:
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &e);
     }
+    // The user brings the window's frame to the front.
     static void active(QWidget *w)
     {
-        QEvent e(QEvent::WindowActivate);
-        QCoreApplication::sendEvent(w, &e);
+        fprincipal->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
     }
     static void elija(QComboBox *c, const QVariant &dato) { c->setCurrentIndex(c->findData(dato)); }
     bool existe(int caja)
@@ -268,7 +270,7 @@ TEST_F(Cajas, ACashierAddedIsOfferedAtOnce)
     tecla(cajeros->DBGrid1, Qt::Key_F2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ventana<Tfcajeros>(), nullptr);
-    active(w);
+    EXPECT_EQ(fprincipal->mdiArea()->activeSubWindow(), w->parentWidget()) << "back to the register";
     EXPECT_GE(w->CCajero->findData(4), 0);
 }
 

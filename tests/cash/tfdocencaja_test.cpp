@@ -7,6 +7,7 @@
 
 #include "cash/tfdocencaja.h"
 #include "platform/data/connection.h"
+#include "platform/types/clock.h"
 #include "platform/ui/data_grid.h"
 #include "pos/pos_fixture.h"
 
@@ -104,6 +105,17 @@ TEST_F(DocumentosEnCaja, TheRestrictedChoiceLeavesOutFormTwoAndKeepsTheRegister)
 
     Tfdocencaja otra(77, QDate(2026, 6, 15), false);
     EXPECT_EQ(otra.caja(), 1);
+}
+
+// An opener that hands no date gets the balance of today, whatever date another opener handed before.
+TEST_F(DocumentosEnCaja, WithoutADateTheBalanceIsTodays)
+{
+    Tfdocencaja antes(1, QDate(2026, 6, 15), false);
+    Clock::set(QDateTime(QDate(2026, 6, 16), QTime(9, 0)));
+    Tfdocencaja w(1, QDate(), false);
+    Clock::reset();
+    EXPECT_EQ(w.fecha(), QDate(2026, 6, 16));
+    EXPECT_EQ(w.saldo_efectivo(), Money::fromInt(1050));
 }
 
 // Enter hands the current document to the window that opened this one, and to no other picker's opener.
