@@ -24,6 +24,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/transaction.h"
 #include "platform/types/number_format.h"
+#include "platform/ui/key_buttons.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/record_grid.h"
 
@@ -123,14 +124,7 @@ FichaCaja::FichaCaja(bool nueva, QWidget *parent)
 
     auto *botones = new QWidget;
     botones->setObjectName(QStringLiteral("Panel1"));
-    auto *fila = new QHBoxLayout(botones);
-    for (QPushButton *b : {BGrabar, BCancelar}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    fila->addWidget(BGrabar);
-    fila->addStretch();
-    fila->addWidget(BCancelar);
+    botones->setLayout(ui::buttonRow(BGrabar, BCancelar));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
     layout->addLayout(form);

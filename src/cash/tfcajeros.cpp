@@ -17,6 +17,7 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dataset_edit_model.h"
 #include "platform/ui/dataset_navigator.h"
+#include "platform/ui/key_buttons.h"
 #include "platform/ui/messages.h"
 
 using namespace kelvaro;
@@ -73,14 +74,7 @@ Tfcajeros::Tfcajeros(QWidget *parent)
 
     auto *botones = new QWidget;
     botones->setObjectName(QStringLiteral("Panel1"));
-    auto *fila = new QHBoxLayout(botones);
-    for (QPushButton *b : {BGrabar, BCancelar}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    fila->addWidget(BGrabar);
-    fila->addStretch();
-    fila->addWidget(BCancelar);
+    botones->setLayout(ui::buttonRow(BGrabar, BCancelar));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
     layout->addWidget(DBNavigator1);

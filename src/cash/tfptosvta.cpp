@@ -21,6 +21,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/transaction.h"
 #include "platform/ui/data_grid.h"
+#include "platform/ui/key_buttons.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/record_grid.h"
@@ -244,14 +245,7 @@ Tfptosvta::Tfptosvta(QWidget *parent)
 
     auto *botones = new QWidget;
     botones->setObjectName(QStringLiteral("Panel1"));
-    auto *fila = new QHBoxLayout(botones);
-    for (QPushButton *b : {BGrabar, BSalir}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    fila->addWidget(BGrabar);
-    fila->addStretch();
-    fila->addWidget(BSalir);
+    botones->setLayout(ui::buttonRow(BGrabar, BSalir));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
     layout->addWidget(DBGrid1, 1);
