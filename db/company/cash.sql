@@ -26,15 +26,33 @@ CREATE TABLE TRASLADOS_CAJA_DET (
 
 -- Registers and points of sale, as the login and the main window read them.
 
+-- The person a register is assigned to.
+CREATE TABLE CAJEROS (
+  CAJE_ID      INTEGER NOT NULL,
+  CAJE_NOMBRE  VARCHAR(40),
+  CONSTRAINT PK_CAJEROS PRIMARY KEY (CAJE_ID)
+);
+
 -- CAJA_VRALERTA: cash amount from which the sale window asks for a transfer; CAJA_VRBLOQUEO: from which
 -- it stops selling (0 = none); CAJA_FPBCO: the bank given to the register's automatic payment lines.
+-- CAJA_CUENTA and CAJA_CTANIIF: its ledger accounts in the two charts; CAJA_PREDET 'S': the register new
+-- receipts start on; CAJA_VALEF 'S': cash leaving it is checked against its balance; CAJA_FECBLO: no
+-- document of the register is dated before it.
 CREATE TABLE CAJAS (
   CAJA_ID         INTEGER NOT NULL,
   CAJA_NOMBRE     VARCHAR(60),
+  CAJE_ID         INTEGER,
+  CAJA_CUENTA     VARCHAR(20),
+  CAJA_CTANIIF    VARCHAR(20),
+  CAJA_ACTIVA     CHAR(1) DEFAULT 'S',
+  CAJA_PREDET     CHAR(1) DEFAULT 'N',
+  CAJA_VALEF      CHAR(1) DEFAULT 'N',
+  CAJA_FECBLO     DATE,
   CAJA_VRALERTA   NUMERIC(18,4) DEFAULT 0,
   CAJA_VRBLOQUEO  NUMERIC(18,4) DEFAULT 0,
   CAJA_FPBCO      VARCHAR(2),
-  CONSTRAINT PK_CAJAS PRIMARY KEY (CAJA_ID)
+  CONSTRAINT PK_CAJAS PRIMARY KEY (CAJA_ID),
+  CONSTRAINT FK_CAJAS_CAJERO FOREIGN KEY (CAJE_ID) REFERENCES CAJEROS (CAJE_ID)
 );
 
 -- A point of sale: its register, warehouse, invoice prefixes, last Z close and the serial devices
@@ -67,10 +85,24 @@ CREATE TABLE PUNTO_VENTA (
   PTVT_BALPOSP       INTEGER DEFAULT 0,
   PTVT_BALLEE        CHAR(1) DEFAULT 'N',
   PTVT_BALINVERT     VARCHAR(10),
-  PTVT_BALCAR        VARCHAR(10),
+  PTVT_BALCAR        VARCHAR(15),
   PTVT_BALLPESO      INTEGER DEFAULT 0,
   PTVT_BALOPOS       CHAR(1) DEFAULT 'N',
   PTVT_BALFACTOR     NUMERIC(18,6),
+  -- The prefixes of its quotations, orders, delivery notes, transfers and counts.
+  PTVT_PREFCOT       VARCHAR(10),
+  PTVT_PREFPED       VARCHAR(10),
+  PTVT_PREFREM       VARCHAR(10),
+  PTVT_PREFTR        VARCHAR(10),
+  PTVT_PREFAR        VARCHAR(10),
+  PTVT_IDDIAN        VARCHAR(20),
+  -- 'S': prices may be changed at the till.
+  PTVT_MODPREC       CHAR(1) DEFAULT 'S',
+  -- The card terminal: its kind, the folder of its files and the request and answer file names.
+  PTVT_DATAFONO      VARCHAR(10),
+  PTVT_DIRCAJAS      VARCHAR(1024),
+  PTVT_NOMARCHI      VARCHAR(60),
+  PTVT_NOMARCHO      VARCHAR(60),
   CONSTRAINT PK_PUNTO_VENTA PRIMARY KEY (PTVT_ID)
 );
 
@@ -113,6 +145,44 @@ CREATE TABLE MOVIMIENTO_CAJA (
 );
 CREATE INDEX IX_MOVIMIENTO_CAJA ON MOVIMIENTO_CAJA (CAJA_ID, FOPA_ID, MVCJ_FECHA);
 
+-- A non-cash payment document (cheque, card voucher...) that entered register CAJA_ID with the document
+-- DPCA_TIPOENT / DPCA_IDENT; the register holds it while DPCA_TIPOSAL and DPCA_IDSAL are 0, and the
+-- document that takes it out writes its own type and id there. The register's key keeps a register that
+-- holds documents from being deleted.
+CREATE GENERATOR GEN_DOCUMENTOS_PAGO_CAJA;
+CREATE TABLE DOCUMENTOS_PAGO_CAJA (
+  DPCA_ID       BIGINT NOT NULL,
+  CAJA_ID       INTEGER NOT NULL,
+  FOPA_ID       INTEGER NOT NULL,
+  DPCA_BANCO    VARCHAR(2) NOT NULL,
+  DPCA_CUENTA   VARCHAR(20) NOT NULL,
+  DPCA_NUMERO   VARCHAR(20) NOT NULL,
+  DPCA_FECHA    DATE NOT NULL,
+  DPCA_MONTO    NUMERIC(15,2) DEFAULT 0,
+  DPCA_TIPOENT  INTEGER DEFAULT 0,
+  DPCA_IDENT    BIGINT DEFAULT 0,
+  DPCA_TIPOSAL  INTEGER DEFAULT 0 NOT NULL,
+  DPCA_IDSAL    BIGINT DEFAULT 0 NOT NULL,
+  CONSTRAINT PK_DOCUMENTOS_PAGO_CAJA PRIMARY KEY (DPCA_ID),
+  CONSTRAINT FK_DOCUMENTOS_PAGO_CAJA FOREIGN KEY (CAJA_ID) REFERENCES CAJAS (CAJA_ID),
+  CONSTRAINT FK_DOCUMENTOS_PAGO_CAJA_FOPA FOREIGN KEY (FOPA_ID) REFERENCES FORMAS_PAGO (FOPA_ID)
+);
+-- The documents a register holds; and one document by its method, bank, account and number.
+CREATE INDEX IX_DOCUMENTOS_PAGO_CAJA_CAJA ON DOCUMENTOS_PAGO_CAJA (CAJA_ID, DPCA_TIPOSAL, DPCA_IDSAL);
+CREATE INDEX IX_DOCUMENTOS_PAGO_CAJA_DOC ON DOCUMENTOS_PAGO_CAJA (FOPA_ID, DPCA_BANCO, DPCA_CUENTA, DPCA_NUMERO);
+
+-- A set of held documents chosen together (for a transfer or a disbursement), one row per document.
+CREATE GENERATOR GEN_CONSOLIDE_FORMASP;
+CREATE TABLE CONSOLIDE_FORMASP (
+  COFP_ID    BIGINT NOT NULL,
+  COFP_ITEM  INTEGER NOT NULL,
+  FOPA_ID    INTEGER,
+  COFP_BCO   VARCHAR(2),
+  COFP_CTA   VARCHAR(20),
+  COFP_NUM   VARCHAR(20),
+  CONSTRAINT PK_CONSOLIDE_FORMASP PRIMARY KEY (COFP_ID, COFP_ITEM)
+);
+
 -- @procedures
 
 SET TERM ^ ;
@@ -120,6 +190,20 @@ SET TERM ^ ;
 CREATE TRIGGER MOVIMIENTO_CAJA_BI FOR MOVIMIENTO_CAJA ACTIVE BEFORE INSERT POSITION 0 AS
 BEGIN
   IF (NEW.MVCJ_ID IS NULL) THEN NEW.MVCJ_ID = GEN_ID(GEN_MOVIMIENTO_CAJA, 1);
+END^
+
+CREATE TRIGGER DOCUMENTOS_PAGO_CAJA_BI FOR DOCUMENTOS_PAGO_CAJA ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.DPCA_ID IS NULL) THEN NEW.DPCA_ID = GEN_ID(GEN_DOCUMENTOS_PAGO_CAJA, 1);
+END^
+
+-- The id of a new set of chosen documents.
+CREATE PROCEDURE CAMBIE_ID_CONSOLFP
+RETURNS (ID BIGINT)
+AS
+BEGIN
+  ID = GEN_ID(GEN_CONSOLIDE_FORMASP, 1);
+  SUSPEND;
 END^
 
 -- The cash of a register before a date (the end of the previous day).

@@ -24,6 +24,8 @@ public:
     QString id_reciprov;
     QString id_traslado;
     QString id_arqueo;
+    // The register the edit-register window opens, left by the register list.
+    QString caja_modificar;
     // The count the count's print window prints; it takes and clears it when it is created.
     QString id_impr_arqueo;
 

@@ -118,13 +118,7 @@ void Tfdenomina::FormCreate()
 void Tfdenomina::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_ubicada || !fprincipal || !fprincipal->mdiArea())
-        return;
-    m_ubicada = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        sub->adjustSize();
-        sub->move(core::ventana_centrada(fprincipal->mdiArea()->size(), size(), 120, 120));
-    }
+    core::ubique_centrada(this, 120, 120);
 }
 
 bool Tfdenomina::grabarClick()

@@ -45,5 +45,4 @@ protected:
 private:
     // F2 and Esc of the window; true when taken.
     bool tecla(QKeyEvent *e);
-    bool m_ubicada = false;
 };

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QWidget>
 #include <cmath>
+#include <functional>
 
 namespace kelvaro::core {
 
@@ -40,5 +41,14 @@ inline void ubique_documento(QWidget *ventana, const QSize &area, int abiertas)
     if (auto *sub = qobject_cast<QMdiSubWindow *>(ventana->parentWidget()))
         sub->setGeometry(ventana_en_cascada(area, abiertas));
 }
+
+} // namespace kelvaro::core
+
+namespace kelvaro::core {
+
+// A small document window of the frame: the first time it shows, its frame is centred on the frame's
+// client area with the margins given; `alActivar` runs each time its frame becomes the active one again
+// (the window inside a frame gets no activation of its own).
+void ubique_centrada(QWidget *ventana, int margenAncho, int margenAlto, std::function<void()> alActivar = {});
 
 } // namespace kelvaro::core
