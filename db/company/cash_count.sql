@@ -63,7 +63,6 @@ CREATE TABLE ARQUEO_CAJA_DET (
 -- What a count reads of its registers and prefixes: who answers for a register and the prefix its counts
 -- take (CAJA_PREAR); the branch of a register and of a prefix (0 = every branch).
 ALTER TABLE CAJAS ADD CAJA_RESP VARCHAR(60), ADD SUCU_ID INTEGER DEFAULT 0, ADD CAJA_PREAR VARCHAR(10);
-ALTER TABLE PREFIJOS ADD SUCU_ID INTEGER DEFAULT 0;
 
 -- @procedures
 

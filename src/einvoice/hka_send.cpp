@@ -7,6 +7,7 @@
 #include "core/tfdm.h"
 #include "einvoice/hka/hkafact21.h"
 #include "einvoice/invoice_writes.h"
+#include "einvoice/working_folder.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/net/http_client.h"
@@ -20,37 +21,6 @@ namespace kelvaro::einvoice {
 namespace {
 
 const QString UploadResult = QStringLiteral("hkafact21fresult.txt");
-
-// A folder and the ones missing above it, each readable by its owner alone: the library's result files
-// and trace live there.
-bool privateFolder(const QString &folder)
-{
-    if (QDir(folder).exists())
-        return true;
-    const QString parent = QFileInfo(folder).absolutePath();
-    return parent != folder && privateFolder(parent) &&
-           QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-// The library answers into the current folder: the caller makes its folder current for the calls and the
-// previous one current again afterwards.
-class CurrentFolder
-{
-public:
-    explicit CurrentFolder(const QString &folder)
-        : m_previous(QDir::currentPath())
-    {
-        m_ok = privateFolder(folder) && QDir::setCurrent(folder);
-    }
-    ~CurrentFolder() { QDir::setCurrent(m_previous); }
-    CurrentFolder(const CurrentFolder &) = delete;
-    CurrentFolder &operator=(const CurrentFolder &) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    QString m_previous;
-    bool m_ok = false;
-};
 
 QByteArray l1(const QString &s)
 {
