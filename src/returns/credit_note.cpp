@@ -19,7 +19,8 @@ const QString ResultFile = QStringLiteral("hkafact21fresult.txt");
 
 QString setting(const char *category, const char *property)
 {
-    return fdm->configuracion(QStringLiteral("FACTURACION"), QLatin1String(category), QLatin1String(property));
+    return fdm->configuracion(QStringLiteral("FACTURACION"), QLatin1String(category),
+                              QLatin1String(property));
 }
 
 QByteArray l1(const QString &s)
@@ -90,10 +91,10 @@ CreditAuthorisation readCreditAuthorisation(data::Connection &db, qint64 idDevol
         bool ok = false;
         const qlonglong nf = factura.right(8).toLongLong(&ok);
         data::Dataset deFactura(&db);
-        deFactura.setCommandText(QStringLiteral(
-            "SELECT AUTO_TOKENEMP, AUTO_TOKENPSW, AUTO_ARCHFE, AUTO_URL FROM AUTORIZACIONES "
-            "WHERE PREF_PRE = :prefijo AND CAST(AUTO_INICIAL AS BIGINT) <= :numero "
-            "AND CAST(AUTO_FINAL AS BIGINT) >= :numero ORDER BY TIDO_COD"));
+        deFactura.setCommandText(
+            QStringLiteral("SELECT AUTO_TOKENEMP, AUTO_TOKENPSW, AUTO_ARCHFE, AUTO_URL FROM AUTORIZACIONES "
+                           "WHERE PREF_PRE = :prefijo AND CAST(AUTO_INICIAL AS BIGINT) <= :numero "
+                           "AND CAST(AUTO_FINAL AS BIGINT) >= :numero ORDER BY TIDO_COD"));
         deFactura.setParam(QStringLiteral("prefijo"), a.prefijo_factura);
         deFactura.setParam(QStringLiteral("numero"), nf);
         if (ok && deFactura.open() && !deFactura.isEmpty()) {
@@ -109,15 +110,15 @@ CreditAuthorisation readCreditAuthorisation(data::Connection &db, qint64 idDevol
 
 CreditProvider creditProvider(const CreditAuthorisation &a, bool remisionRef)
 {
-    static const QStringList Own{QStringLiteral("SI"),         QStringLiteral("CARVAJAL"),
-                                 QStringLiteral("PLEMSI"),     QStringLiteral("DATAICO"),
+    static const QStringList Own{QStringLiteral("SI"),          QStringLiteral("CARVAJAL"),
+                                 QStringLiteral("PLEMSI"),      QStringLiteral("DATAICO"),
                                  QStringLiteral("DIANKelvaro"), QStringLiteral("FACTURATECH"),
-                                 QStringLiteral("FACTURA1"),   QStringLiteral("DISPAPELES")};
+                                 QStringLiteral("FACTURA1"),    QStringLiteral("DISPAPELES")};
     if (!a.token_empresa.isEmpty() && !a.token_clave.isEmpty() && !Own.contains(a.codigo_proveedor))
         return CreditProvider::Hka;
     // The folder drop and CARVAJAL never carry the return of a delivery note.
-    const bool sinRemision = a.codigo_proveedor == QLatin1String("SI") ||
-                             a.codigo_proveedor == QLatin1String("CARVAJAL");
+    const bool sinRemision =
+        a.codigo_proveedor == QLatin1String("SI") || a.codigo_proveedor == QLatin1String("CARVAJAL");
     if (Own.contains(a.codigo_proveedor) && !(sinRemision && remisionRef))
         return CreditProvider::Other;
     return CreditProvider::None;
@@ -135,12 +136,13 @@ bool guarde_nota_credito(data::Connection &db, qint64 idDevolucion, const QStrin
                          bool yaConocida)
 {
     // The CUDE, the DIAN's date and the state are one statement: a return never keeps a CUDE without them.
-    return db.exec(QStringLiteral("UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = :cude, DEVT_FECHADIAN = :fecha, "
-                                  "DEVT_ESTADO = IIF(:conocida = 'S', 99, DEVT_ESTADO) WHERE DEVT_ID = :id"),
-                   {{QStringLiteral("cude"), cude},
-                    {QStringLiteral("fecha"), fecha.left(19)},
-                    {QStringLiteral("conocida"), yaConocida ? QStringLiteral("S") : QStringLiteral("N")},
-                    {QStringLiteral("id"), idDevolucion}});
+    return db.exec(
+        QStringLiteral("UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = :cude, DEVT_FECHADIAN = :fecha, "
+                       "DEVT_ESTADO = IIF(:conocida = 'S', 99, DEVT_ESTADO) WHERE DEVT_ID = :id"),
+        {{QStringLiteral("cude"), cude},
+         {QStringLiteral("fecha"), fecha.left(19)},
+         {QStringLiteral("conocida"), yaConocida ? QStringLiteral("S") : QStringLiteral("N")},
+         {QStringLiteral("id"), idDevolucion}});
 }
 
 bool guarde_representacion_devolucion(data::Connection &db, qint64 idDevolucion, const QByteArray &pdf)
@@ -207,11 +209,12 @@ void HkaCreditNote::run()
     }
     // An old answer must never pass for this one: delete it, else move it aside.
     if (QFile::exists(ResultFile) && !QFile::remove(ResultFile) &&
-        !QFile::rename(ResultFile, QStringLiteral("hkafact21fresult") + m.prefijo + m.numero +
-                                       QStringLiteral(".txt")))
+        !QFile::rename(ResultFile,
+                       QStringLiteral("hkafact21fresult") + m.prefijo + m.numero + QStringLiteral(".txt")))
         fdm->mensaje_FE(QStringLiteral("Error borrando archivo hkafact21fresult.txt"));
 
-    const QString representacion = a.repgrafica == QLatin1String("S") ? QStringLiteral("11") : QStringLiteral("0");
+    const QString representacion =
+        a.repgrafica == QLatin1String("S") ? QStringLiteral("11") : QStringLiteral("0");
     const QString anticipos =
         s.anticipo + QStringLiteral("%%") + s.autorizado + QStringLiteral("%%") + s.descuento;
     const QString pagos = s.pago + QStringLiteral("%%") + s.orden;

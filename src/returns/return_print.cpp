@@ -146,7 +146,8 @@ printing::DataCodes returnCodes(const printing::CompanyBlock &empresa, const QSt
               [cude](const printing::CodeContext &c) { c.printText(cude); });
     codes.add(CodeSet::Header, QStringLiteral("FECHA DIAN"), [](const printing::CodeContext &c) {
         const QString fecha =
-            c.lookup(QStringLiteral("SELECT DEVT_FECHADIAN FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = :ID")).toString();
+            c.lookup(QStringLiteral("SELECT DEVT_FECHADIAN FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = :ID"))
+                .toString();
         if (!fecha.isEmpty())
             c.printText(fecha);
     });
@@ -182,7 +183,8 @@ bool imprima_devolucion(data::Connection &db, const ReturnPrint &p, const printi
     const QString prefijo = datos.text(0, QStringLiteral("PREF"));
     // The electronic layout of the prefix, when one names it, else the prefix's own.
     const QString electronico =
-        db.scalar(QStringLiteral("SELECT FIRST 1 PREF_PRE FROM FORMATOS WHERE TIDO_COD = 33 AND FORM_PREFFE = :p"),
+        db.scalar(QStringLiteral(
+                      "SELECT FIRST 1 PREF_PRE FROM FORMATOS WHERE TIDO_COD = 33 AND FORM_PREFFE = :p"),
                   {{QStringLiteral("p"), prefijo}})
             .toString();
     const std::optional<printing::Layout> layout =
@@ -200,9 +202,10 @@ bool imprima_devolucion(data::Connection &db, const ReturnPrint &p, const printi
     printer.conexion = &db;
     printer.id_documento = QString::number(p.id);
     printer.prefijo_documento = prefijo;
-    printer.anulada = db.scalar(QStringLiteral("SELECT DEVT_ANULADO FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = :id"),
-                                {{QStringLiteral("id"), p.id}})
-                          .toString() == QLatin1String("S");
+    printer.anulada =
+        db.scalar(QStringLiteral("SELECT DEVT_ANULADO FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = :id"),
+                  {{QStringLiteral("id"), p.id}})
+            .toString() == QLatin1String("S");
     printer.archivo_anulado = p.archivo_anulado;
     printer.imprimir_ceros = p.imprimir_ceros;
 
@@ -211,7 +214,8 @@ bool imprima_devolucion(data::Connection &db, const ReturnPrint &p, const printi
     job.setup.impresora_efactura = p.impresora_efactura;
     job.setup.previsualizar = p.previsualizar;
     job.rules.efacturaIsName = true;
-    job.titulo = QStringLiteral("Devolución en venta No. ") + prefijo + datos.text(0, QStringLiteral("NUMERO"));
+    job.titulo =
+        QStringLiteral("Devolución en venta No. ") + prefijo + datos.text(0, QStringLiteral("NUMERO"));
     job.archivo_pdf = p.archivo_pdf;
     print::ReportSystem report;
     report.showSetup = p.archivo_pdf.isEmpty() && p.previsualizar == QLatin1String("SI");

@@ -29,7 +29,8 @@ namespace {
 
 QString setting(const char *category, const char *property)
 {
-    return fdm->configuracion(QStringLiteral("FACTURACION"), QLatin1String(category), QLatin1String(property));
+    return fdm->configuracion(QStringLiteral("FACTURACION"), QLatin1String(category),
+                              QLatin1String(property));
 }
 
 } // namespace
@@ -37,14 +38,16 @@ QString setting(const char *category, const char *property)
 Tfimprdevolucion::Tfimprdevolucion(QWidget *parent)
     : QDialog(parent)
     , Copias(named(new QSpinBox(this), "Copias"))
-    , ckmoneda(named(new QCheckBox(QStringLiteral("Imprimir devolución en moneda extranjera"), this), "ckmoneda"))
+    , ckmoneda(
+          named(new QCheckBox(QStringLiteral("Imprimir devolución en moneda extranjera"), this), "ckmoneda"))
     , ckOrden(named(new QCheckBox(QStringLiteral("Imprimir orden de entrega por bodega"), this), "ckOrden"))
     , SpeedButton1(named(new QPushButton(QStringLiteral("F2: Imprimir"), this), "SpeedButton1"))
     , AdvGlowButton1(named(new QPushButton(QStringLiteral("F12:Email"), this), "AdvGlowButton1"))
     , SBSalir(named(new QPushButton(QStringLiteral("Esc:Salir"), this), "SBSalir"))
-    , Label1(named(new QLabel(QStringLiteral("Prepare la impresora y presione Imprimir para generar la devolución"),
-                              this),
-                   "Label1"))
+    , Label1(named(
+          new QLabel(QStringLiteral("Prepare la impresora y presione Imprimir para generar la devolución"),
+                     this),
+          "Label1"))
 {
     setObjectName(QStringLiteral("fimprdevolucion"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -92,10 +95,11 @@ void Tfimprdevolucion::FormCreate()
     modo_debug = setting("FACTURAS", "HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA") == QLatin1String("SI");
     imprimir_ceros = setting("DOCUMENTOS", "IMPRIMIR CANTIDADES Y PRECIOS EN CERO");
     observaciones_memo = setting("DOCUMENTOS", "IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO");
-    Copias->setValue(fdmfact && fdmfact->imprimir_al_grabar
-                         ? std::max(1, setting("FACTURAS", "NUMERO DE COPIAS A IMPRIMIR DE LA FACTURA AUTOMATICAMENTE")
-                                           .toInt())
-                         : 1);
+    Copias->setValue(
+        fdmfact && fdmfact->imprimir_al_grabar
+            ? std::max(
+                  1, setting("FACTURAS", "NUMERO DE COPIAS A IMPRIMIR DE LA FACTURA AUTOMATICAMENTE").toInt())
+            : 1);
     previsualizar = fdm->configuracion(fdm->modulo, QStringLiteral("GENERAL"),
                                        QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"));
     orden_grupo = setting("DOCUMENTOS", "ORDENAR ITEMS POR CODIGO DE ARTICULO") == QLatin1String("GRUPO");
@@ -112,10 +116,12 @@ void Tfimprdevolucion::FormCreate()
     if (estado->moneda_extranjera) {
         ckmoneda->show();
         ckmoneda->setChecked(
-            setting("FACTURAS", "IMPRIMIR EN MONEDA EXTRANJERA DE FORMA PREDETERMINADA SI TRM DIFERENTE DE 1") ==
+            setting("FACTURAS",
+                    "IMPRIMIR EN MONEDA EXTRANJERA DE FORMA PREDETERMINADA SI TRM DIFERENTE DE 1") ==
             QLatin1String("SI"));
     }
-    orden_entrega = setting("FACTURAS", "GENERAR ORDEN DE ENTREGA POR BODEGA AL IMPRIMIR") != QLatin1String("NO");
+    orden_entrega =
+        setting("FACTURAS", "GENERAR ORDEN DE ENTREGA POR BODEGA AL IMPRIMIR") != QLatin1String("NO");
     ckOrden->setVisible(orden_entrega);
     ckOrden->setChecked(orden_entrega);
 
@@ -139,7 +145,8 @@ void Tfimprdevolucion::envie_nota_credito(const QString &prefijo, const QString 
                                           const QString &nit)
 {
     const qint64 id = id_devolucion.toLongLong();
-    const returns::CreditAuthorisation a = returns::readCreditAuthorisation(*fdm->Kelvaro, id, prefijo, numero);
+    const returns::CreditAuthorisation a =
+        returns::readCreditAuthorisation(*fdm->Kelvaro, id, prefijo, numero);
     token_empresa = a.token_empresa;
     token_clave = a.token_clave;
     url_proveedor = a.url_proveedor;

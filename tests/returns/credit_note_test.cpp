@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "accounting/tfdmfact.h"
+#include "platform/data/dataset.h"
 #include "returns/credit_note.h"
 #include "returns/tfimprdevolucion.h"
-#include "platform/data/dataset.h"
 #include "support/einvoice_fixture.h"
 
 using namespace kelvaro;
@@ -52,15 +52,17 @@ protected:
     }
 
     // The DV range (type 33): provider `code` with the fake service and the company's tokens.
-    void authorisation(const QString &code, const QString &repgra, const QString &token = QString::fromLatin1(Token))
+    void authorisation(const QString &code, const QString &repgra,
+                       const QString &token = QString::fromLatin1(Token))
     {
         sql(QStringLiteral("DELETE FROM AUTORIZACIONES WHERE TIDO_COD = 33"));
         ASSERT_TRUE(modulo->Kelvaro->exec(
-            QStringLiteral("INSERT INTO AUTORIZACIONES (TIDO_COD, PREF_PRE, AUTO_NUMERO, AUTO_FECHA, AUTO_VENCE, "
-                           "AUTO_INICIAL, AUTO_FINAL, AUTO_ITEMS, AUTO_CONTADO, SUCU_ID, AUTO_CONTINGENCIA, "
-                           "AUTO_ARCHFE, AUTO_TOKENEMP, AUTO_TOKENPSW, AUTO_URL, AUTO_REPGRA) VALUES (33, 'DV', "
-                           "'18760000033', '2025-01-01', '2035-12-31', '1', '999999', 200, 'N', 0, 'N', :code, "
-                           ":token, :password, :url, :repgra)"),
+            QStringLiteral(
+                "INSERT INTO AUTORIZACIONES (TIDO_COD, PREF_PRE, AUTO_NUMERO, AUTO_FECHA, AUTO_VENCE, "
+                "AUTO_INICIAL, AUTO_FINAL, AUTO_ITEMS, AUTO_CONTADO, SUCU_ID, AUTO_CONTINGENCIA, "
+                "AUTO_ARCHFE, AUTO_TOKENEMP, AUTO_TOKENPSW, AUTO_URL, AUTO_REPGRA) VALUES (33, 'DV', "
+                "'18760000033', '2025-01-01', '2035-12-31', '1', '999999', 200, 'N', 0, 'N', :code, "
+                ":token, :password, :url, :repgra)"),
             {{QStringLiteral("code"), code},
              {QStringLiteral("token"), token},
              {QStringLiteral("password"), QString::fromLatin1(Password)},
@@ -71,7 +73,8 @@ protected:
     QVariant devolucion(const char *column)
     {
         return modulo->Kelvaro->scalar(
-            QStringLiteral("SELECT %1 FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = 8001").arg(QLatin1String(column)));
+            QStringLiteral("SELECT %1 FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = 8001")
+                .arg(QLatin1String(column)));
     }
 
     // Opens the print window as the return entry does after a save.
@@ -100,7 +103,8 @@ protected:
 TEST_F(CreditNoteTest, PrintRowsCarryEachVatRatesBaseAndTaxAsTheLinesHaveThem)
 {
     data::Dataset ds(modulo->Kelvaro);
-    ds.setCommandText(QStringLiteral("SELECT * FROM IMPR_DEVOLUCION(8001, 'N') WHERE ITEM > 0 ORDER BY ITEM DESC"));
+    ds.setCommandText(
+        QStringLiteral("SELECT * FROM IMPR_DEVOLUCION(8001, 'N') WHERE ITEM > 0 ORDER BY ITEM DESC"));
     ASSERT_TRUE(ds.open());
     ASSERT_EQ(ds.recordCount(), 3);
     // Appended clauses work: the last line comes first.
@@ -137,10 +141,12 @@ TEST_F(CreditNoteTest, TheGateStopsTheSendWithoutRequestFileOrUpdate)
          QStringLiteral("SI"), QString()},
         {"automatic send off", QString(), QStringLiteral("NO"), QString()},
         {"setting missing", QString(), QString(), QString()},
-        {"already sent", QStringLiteral("UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = 'YA' WHERE DEVT_ID = 8001"),
+        {"already sent",
+         QStringLiteral("UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = 'YA' WHERE DEVT_ID = 8001"),
          QStringLiteral("SI"), QStringLiteral("YA")},
         {"return of a delivery note",
-         QStringLiteral("UPDATE DEVOLUCIONES_VENTAS SET DEVT_REMISION = 'RM55', DEVT_REMID = 55 WHERE DEVT_ID = 8001"),
+         QStringLiteral(
+             "UPDATE DEVOLUCIONES_VENTAS SET DEVT_REMISION = 'RM55', DEVT_REMID = 55 WHERE DEVT_ID = 8001"),
          QStringLiteral("SI"), QString()},
     };
     for (const Case &c : cases) {
@@ -159,8 +165,9 @@ TEST_F(CreditNoteTest, TheGateStopsTheSendWithoutRequestFileOrUpdate)
         const QStringList shown = tomarMensajes();
         if (c.envio.isEmpty()) {
             ASSERT_EQ(shown.size(), 1);
-            EXPECT_TRUE(shown[0].startsWith(QStringLiteral("No se encontró la configuración FACTURACION-FACTURAS-"
-                                                           "ENVIAR FACTURA ELECTRONICA")))
+            EXPECT_TRUE(
+                shown[0].startsWith(QStringLiteral("No se encontró la configuración FACTURACION-FACTURAS-"
+                                                   "ENVIAR FACTURA ELECTRONICA")))
                 << shown[0].toStdString();
         } else {
             EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
@@ -184,12 +191,15 @@ TEST_F(CreditNoteTest, TheAuthorisationAndItsProviderCodeChooseTheSend)
         QString message; // start of the one message shown
     } cases[] = {
         {"empty code: the client library", QString(), QString::fromLatin1(Token), true, true, QString()},
-        {"an unknown code with both tokens: the library", QStringLiteral("YABI"), QString::fromLatin1(Token), true,
-         true, QString()},
-        {"an unknown code without a token: nothing", QStringLiteral("YABI"), QString(), false, false, QString()},
-        {"through the invoice's authorisation", QString(), QString::fromLatin1(Token), false, true, QString()},
-        {"a provider whose client is not built yet", QStringLiteral("PLEMSI"), QString::fromLatin1(Token), true,
-         false, QStringLiteral("El envío de notas crédito electrónicas por el proveedor PLEMSI no está disponible")},
+        {"an unknown code with both tokens: the library", QStringLiteral("YABI"), QString::fromLatin1(Token),
+         true, true, QString()},
+        {"an unknown code without a token: nothing", QStringLiteral("YABI"), QString(), false, false,
+         QString()},
+        {"through the invoice's authorisation", QString(), QString::fromLatin1(Token), false, true,
+         QString()},
+        {"a provider whose client is not built yet", QStringLiteral("PLEMSI"), QString::fromLatin1(Token),
+         true, false,
+         QStringLiteral("El envío de notas crédito electrónicas por el proveedor PLEMSI no está disponible")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,21 +280,25 @@ TEST_F(CreditNoteTest, TheResultFileDecidesWhatTheReturnKeeps)
         QString message;
     } cases[] = {
         {"accepted", [](FakeHkaService::Reply &) {}, cude, 0, QString()},
-        {"accepted and already known", [](FakeHkaService::Reply &r) { r.codigo = QStringLiteral("201"); }, cude, 99,
-         QString()},
+        {"accepted and already known", [](FakeHkaService::Reply &r) { r.codigo = QStringLiteral("201"); },
+         cude, 99, QString()},
         {"refused",
          [](FakeHkaService::Reply &r) {
              r.codigo = QStringLiteral("114");
              r.cufeVacio = true;
          },
          QString(), 0, QStringLiteral("Error enviando nota crédito electrónica:114")},
-        {"for another document", [](FakeHkaService::Reply &r) { r.documento = QStringLiteral("DV999"); }, QString(), 0,
-         QString()},
+        {"for another document", [](FakeHkaService::Reply &r) { r.documento = QStringLiteral("DV999"); },
+         QString(), 0, QString()},
         {"not validated", [](FakeHkaService::Reply &r) { r.valido = false; }, QString(), 0, noAprobada},
         {"accepted without a CUDE", [](FakeHkaService::Reply &r) { r.cufeVacio = true; }, QString(), 0,
          QStringLiteral("El proveedor aceptó la Nota Crédito electrónica DV123 sin devolver su CUDE")},
-        {"no answer", [](FakeHkaService::Reply &r) { r.http = 503; r.fault = QStringLiteral("caído"); }, QString(), 0,
-         QStringLiteral("Error enviando la Nota Crédito electrónica DV000123")},
+        {"no answer",
+         [](FakeHkaService::Reply &r) {
+             r.http = 503;
+             r.fault = QStringLiteral("caído");
+         },
+         QString(), 0, QStringLiteral("Error enviando la Nota Crédito electrónica DV000123")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,7 +318,8 @@ TEST_F(CreditNoteTest, TheResultFileDecidesWhatTheReturnKeeps)
         if (c.message.isEmpty())
             EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
         else
-            EXPECT_TRUE(!shown.isEmpty() && shown[0].startsWith(c.message)) << shown.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(!shown.isEmpty() && shown[0].startsWith(c.message))
+                << shown.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(devolucion("DEVT_NRONCE").toString(), c.cude);
         EXPECT_EQ(nroNce, c.cude);
         EXPECT_EQ(devolucion("DEVT_ESTADO").toInt(), c.estado);
