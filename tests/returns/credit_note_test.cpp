@@ -8,6 +8,7 @@
 #include "returns/credit_note.h"
 #include "returns/tfimprdevolucion.h"
 #include "support/einvoice_fixture.h"
+#include "support/external_tools.h"
 
 using namespace kelvaro;
 using test::FakeHkaService;
@@ -337,6 +338,91 @@ TEST_F(CreditNoteTest, TheResultFileDecidesWhatTheReturnKeeps)
         EXPECT_FALSE(all.contains(QByteArray(Token))) << f.fileName().toStdString();
         EXPECT_FALSE(all.contains(QByteArray(Password))) << f.fileName().toStdString();
     }
+}
+
+// The authorisation asks for the program's own PDF: rendered from the return's layout under the name the
+// provider gave, kept in the return, uploaded, and removed from the program's folder; a refused upload
+// leaves the note sent.
+TEST_F(CreditNoteTest, TheGraphicRepresentationIsRenderedKeptAndUploaded)
+{
+    authorisation(QString(), QStringLiteral("S"));
+    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
+            QStringLiteral("GUARDAR REPRESENTACION GRAFICA EN BASE DE DATOS"), QStringLiteral("SI"));
+    setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
+            QStringLiteral("URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA"),
+            service->attachmentsUrl());
+    sql(QStringLiteral(
+        "INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA, "
+        "FORM_FONT, FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL, FORM_HORIZ) "
+        "VALUES (33, 'DV', 20, 'S', 30, 'Arial', 9, 8.5, 11, 'N')"));
+    int item = 0;
+    for (const auto &[dato, x, y, repite, largo] : std::vector<std::tuple<QString, int, int, QString, int>>{
+             {QStringLiteral("NUMERO"), 100, 100, "N", 10},
+             {QStringLiteral("CUFE NOTA"), 100, 160, "N", 100},
+             {QStringLiteral("FECHA DIAN"), 100, 220, "N", 20},
+             {QStringLiteral("CODIGO QR"), 1000, 100, "N", 0},
+             {QStringLiteral("ARTICULO DESCRIPCION"), 100, 500, "S", 40}})
+        sql(QStringLiteral(
+                "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_POSX, "
+                "DAFO_POSY, DAFO_POSYVAR, DAFO_REPITE, DAFO_LIQUIDA, DAFO_LONG, DAFO_INI, DAFO_FSIZE) "
+                "VALUES (33, 'DV', %1, '%2', %3, %4, 'N', '%5', 'N', %6, 1, 7)")
+                .arg(++item)
+                .arg(dato)
+                .arg(x)
+                .arg(y)
+                .arg(repite)
+                .arg(largo));
+    service->answer([](const FakeHkaService::Call &) {
+        FakeHkaService::Reply r;
+        r.nombre = QStringLiteral("NCRG123");
+        return r;
+    });
+    openWindow();
+    EXPECT_TRUE(tomarMensajes().isEmpty());
+    const QString cude = FakeHkaService::cufeOf(QStringLiteral("DV123"));
+    EXPECT_EQ(devolucion("DEVT_NRONCE").toString(), cude);
+    const QByteArray stored = devolucion("DEVT_REPGRA").toByteArray();
+    ASSERT_TRUE(stored.startsWith("%PDF"));
+    std::vector<FakeHkaService::Call> uploads;
+    for (const auto &c : service->calls())
+        if (c.operation == QLatin1String("CargarAdjuntos"))
+            uploads.push_back(c);
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].body.text1(QStringLiteral("request/nombre")), QStringLiteral("NCRG123"));
+    EXPECT_EQ(uploads[0].body.text1(QStringLiteral("request/numeroDocumento")), QStringLiteral("DV123"));
+    EXPECT_EQ(QByteArray::fromBase64(uploads[0].body.text1(QStringLiteral("request/archivo")).toLatin1()),
+              stored);
+    EXPECT_FALSE(QFile::exists(appFolder() + QStringLiteral("/NCRG123.PDF")));
+    EXPECT_EQ(sends().back().body.text1(QStringLiteral("adjuntos")), QStringLiteral("11"));
+
+    // The PDF as a person reads it: the number, the CUDE and a QR that holds the CUDE.
+    const QString pdf = appFolder() + QStringLiteral("/leido.pdf");
+    QFile out(pdf);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(stored);
+    out.close();
+    const QString text = test::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("000123"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(cude.left(40))) << text.toStdString();
+    const QStringList symbols = test::decodeSymbols(pdf);
+    ASSERT_EQ(symbols.size(), 1);
+    EXPECT_TRUE(symbols[0].contains(QStringLiteral("CUFE=") + cude));
+
+    // A refused upload: the note stays sent, the user is told.
+    sql(QStringLiteral(
+        "UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = NULL, DEVT_REPGRA = NULL WHERE DEVT_ID = 8001"));
+    service->answer([](const FakeHkaService::Call &c) {
+        FakeHkaService::Reply r;
+        r.nombre = QStringLiteral("NCRG123");
+        if (c.operation == QLatin1String("CargarAdjuntos"))
+            r.codigo = QStringLiteral("500");
+        return r;
+    });
+    openWindow();
+    EXPECT_EQ(tomarMensajes(),
+              QStringList{QStringLiteral("Error enviando la representación gráfica personalizada.")});
+    EXPECT_EQ(devolucion("DEVT_NRONCE").toString(), cude);
+    EXPECT_FALSE(QFile::exists(appFolder() + QStringLiteral("/NCRG123.PDF")));
 }
 
 } // namespace
