@@ -294,7 +294,7 @@ void HkaCreditNote::representation(const QString &nombre)
         return;
     }
     const QString pdf = m.carpeta_aplicacion + QLatin1Char('/') + nombre_pdf + QStringLiteral(".PDF");
-    if (!m.renderice || !m.renderice(pdf))
+    if (!m.renderice || !m.renderice(pdf, nro_nce))
         return;
     if (setting("FACTURAS", "GUARDAR REPRESENTACION GRAFICA EN BASE DE DATOS") == QLatin1String("SI")) {
         QFile f(pdf);

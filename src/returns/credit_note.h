@@ -60,8 +60,9 @@ struct CreditNoteContext
     QString correo_fe; // the customer's e-invoicing address
     bool modo_debug = false;
     QString carpeta_aplicacion;
-    // Renders the return's graphic representation into this PDF file; false when its layout is missing.
-    std::function<bool(const QString &pdf)> renderice;
+    // Renders the return's graphic representation, with the CUDE just stored, into this PDF file; false
+    // when its layout is missing.
+    std::function<bool(const QString &pdf, const QString &cude)> renderice;
 };
 
 // The credit note through the provider's client library: its document strings (CADENA_FACTELECTRONICA22

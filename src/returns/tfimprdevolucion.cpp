@@ -173,7 +173,10 @@ void Tfimprdevolucion::envie_nota_credito(const QString &prefijo, const QString 
                       .toString();
     c.modo_debug = modo_debug;
     c.carpeta_aplicacion = settings::applicationFolder();
-    c.renderice = [this](const QString &pdf) { return renderice(pdf); };
+    c.renderice = [this](const QString &pdf, const QString &cude) {
+        nro_nce = cude;
+        return renderice(pdf);
+    };
     returns::HkaCreditNote hka(std::move(c), a);
     hka.run();
     if (!hka.nro_nce.isEmpty())

@@ -236,8 +236,9 @@ TEST_F(CreditNoteTest, TheNoteArrivesWithItsTypeReasonReferenceAndLines)
                 .arg(sinReferencia ? QLatin1Char('S') : QLatin1Char('N')));
         openWindow();
         EXPECT_TRUE(tomarMensajes().isEmpty());
-        ASSERT_FALSE(sends().empty());
-        const test::XmlNode &f = sends().back().body;
+        const auto enviadas = sends();
+        ASSERT_FALSE(enviadas.empty());
+        const test::XmlNode &f = enviadas.back().body;
         EXPECT_EQ(f.text1(QStringLiteral("factura/consecutivoDocumento")), QStringLiteral("DV123"));
         EXPECT_EQ(f.text1(QStringLiteral("factura/tipoDocumento")), QStringLiteral("91"));
         EXPECT_EQ(f.text1(QStringLiteral("factura/tipoOperacion")),
@@ -294,12 +295,15 @@ TEST_F(CreditNoteTest, TheResultFileDecidesWhatTheReturnKeeps)
         {"not validated", [](FakeHkaService::Reply &r) { r.valido = false; }, QString(), 0, noAprobada},
         {"accepted without a CUDE", [](FakeHkaService::Reply &r) { r.cufeVacio = true; }, QString(), 0,
          QStringLiteral("El proveedor aceptó la Nota Crédito electrónica DV123 sin devolver su CUDE")},
-        {"no answer",
+        {"the service's fault",
          [](FakeHkaService::Reply &r) {
              r.http = 503;
              r.fault = QStringLiteral("caído");
          },
-         QString(), 0, QStringLiteral("Error enviando la Nota Crédito electrónica DV000123")},
+         QString(), 0, QStringLiteral("Error enviando nota crédito electrónica:503")},
+        // Last: the answer cut short on the way leaves no result file at all.
+        {"no answer", [](FakeHkaService::Reply &) {}, QString(), 0,
+         QStringLiteral("Error enviando la Nota Crédito electrónica DV000123")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,6 +314,8 @@ TEST_F(CreditNoteTest, TheResultFileDecidesWhatTheReturnKeeps)
             c.reply(r);
             return r;
         });
+        if (QLatin1String(c.name) == QLatin1String("no answer"))
+            service->rewrite([](const QByteArray &b) { return b.left(b.size() / 2); });
         const QString antes = QDir::currentPath();
         openWindow();
         // The program's folder is current again on every path.
@@ -404,9 +410,11 @@ TEST_F(CreditNoteTest, TheGraphicRepresentationIsRenderedKeptAndUploaded)
     const QString text = test::pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("000123"))) << text.toStdString();
     EXPECT_TRUE(text.contains(cude.left(40))) << text.toStdString();
-    const QStringList symbols = test::decodeSymbols(pdf);
-    ASSERT_EQ(symbols.size(), 1);
-    EXPECT_TRUE(symbols[0].contains(QStringLiteral("CUFE=") + cude));
+    // One QR symbol; its text spans lines.
+    const QString symbols = test::decodeSymbols(pdf).join(QLatin1Char('\n'));
+    EXPECT_EQ(symbols.count(QStringLiteral("QR-Code:")), 1) << symbols.toStdString();
+    EXPECT_TRUE(symbols.contains(QStringLiteral("QR-Code:NumFac=DV123"))) << symbols.toStdString();
+    EXPECT_TRUE(symbols.contains(QStringLiteral("CUFE=") + cude)) << symbols.toStdString();
 
     // A refused upload: the note stays sent, the user is told.
     sql(QStringLiteral(
