@@ -357,27 +357,7 @@ TEST_F(CreditNoteTest, TheGraphicRepresentationIsRenderedKeptAndUploaded)
     setting(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
             QStringLiteral("URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA"),
             service->attachmentsUrl());
-    sql(QStringLiteral(
-        "INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA, "
-        "FORM_FONT, FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL, FORM_HORIZ) "
-        "VALUES (33, 'DV', 20, 'S', 30, 'Arial', 9, 8.5, 11, 'N')"));
-    int item = 0;
-    for (const auto &[dato, x, y, repite, largo] : std::vector<std::tuple<QString, int, int, QString, int>>{
-             {QStringLiteral("NUMERO"), 100, 100, "N", 10},
-             {QStringLiteral("CUFE NOTA"), 100, 160, "N", 100},
-             {QStringLiteral("FECHA DIAN"), 100, 220, "N", 20},
-             {QStringLiteral("CODIGO QR"), 1000, 100, "N", 0},
-             {QStringLiteral("ARTICULO DESCRIPCION"), 100, 500, "S", 40}})
-        sql(QStringLiteral(
-                "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_POSX, "
-                "DAFO_POSY, DAFO_POSYVAR, DAFO_REPITE, DAFO_LIQUIDA, DAFO_LONG, DAFO_INI, DAFO_FSIZE) "
-                "VALUES (33, 'DV', %1, '%2', %3, %4, 'N', '%5', 'N', %6, 1, 7)")
-                .arg(++item)
-                .arg(dato)
-                .arg(x)
-                .arg(y)
-                .arg(repite)
-                .arg(largo));
+    // The demo's layout of the DV returns draws the representation.
     service->answer([](const FakeHkaService::Call &) {
         FakeHkaService::Reply r;
         r.nombre = QStringLiteral("NCRG123");
