@@ -38,6 +38,28 @@ BEGIN
   END
 END^
 
+-- The records of one line of a document's strings (CADDETALLE): 03 the line (its sequence SEC, article,
+-- description, reference, brand, quantity, total, base and unit price), 03A its VAT, 03B its tax total; it
+-- ends with "%%" so that lines can be joined one after another.
+CREATE PROCEDURE LINEA_FE (SEC INTEGER, ARTI VARCHAR(15), DESCR VARCHAR(4000), REF VARCHAR(4000),
+                           MARCA VARCHAR(4000), CANT NUMERIC(18,4), PRUNIT NUMERIC(18,4), LTOTAL NUMERIC(18,4),
+                           BASE NUMERIC(18,4), PORC NUMERIC(9,4), VALOR NUMERIC(18,4))
+RETURNS (CADDETALLE VARCHAR(4000))
+AS
+BEGIN
+    EXECUTE PROCEDURE TEXTO_FE(:DESCR) RETURNING_VALUES :DESCR;
+    EXECUTE PROCEDURE TEXTO_FE(:REF) RETURNING_VALUES :REF;
+    EXECUTE PROCEDURE TEXTO_FE(:MARCA) RETURNING_VALUES :MARCA;
+    CADDETALLE = '03|1|' || CANT || '|94|' || CANT || '|' || ARTI || '|' || DESCR || '|' || REF || '|999|' || ARTI ||
+                 '|' || MARCA || '|0|' || CAST(CAST(LTOTAL AS NUMERIC(18,2)) AS VARCHAR(30)) || '|' ||
+                 CAST(CAST(BASE AS NUMERIC(18,2)) AS VARCHAR(30)) || '|' ||
+                 CAST(CAST(PRUNIT AS NUMERIC(18,2)) AS VARCHAR(30)) || '|' || SEC || '|94'
+                 || '%%03A|' || CAST(CAST(BASE AS NUMERIC(18,2)) AS VARCHAR(30)) || '|01||' ||
+                 CAST(CAST(PORC AS NUMERIC(18,2)) AS VARCHAR(30)) || '|||' ||
+                 CAST(CAST(VALOR AS NUMERIC(18,2)) AS VARCHAR(30)) || '|'
+                 || '%%03B|01|' || CAST(CAST(VALOR AS NUMERIC(18,2)) AS VARCHAR(30)) || '%%';
+END^
+
 -- The customer record group of a document's strings (CADCLIENTE): 01 customer, 01C address, 01E legal data,
 -- 01F tax responsibilities, 01A recipient (when the customer has an e-invoicing or ordinary address).
 -- NOMBRE is the name the document gives the customer.
@@ -247,17 +269,8 @@ BEGIN
       INTO :ARTI, :DESCR, :REF, :MARCA, :CANT, :PRUNIT, :LTOTAL, :BASE, :PORC, :VALOR DO
   BEGIN
     SEC = SEC + 1;
-    EXECUTE PROCEDURE TEXTO_FE(:DESCR) RETURNING_VALUES :DESCR;
-    EXECUTE PROCEDURE TEXTO_FE(:REF) RETURNING_VALUES :REF;
-    EXECUTE PROCEDURE TEXTO_FE(:MARCA) RETURNING_VALUES :MARCA;
-    CADDETALLE = '03|1|' || CANT || '|94|' || CANT || '|' || ARTI || '|' || DESCR || '|' || REF || '|999|' || ARTI ||
-                 '|' || MARCA || '|0|' || CAST(CAST(LTOTAL AS NUMERIC(18,2)) AS VARCHAR(30)) || '|' ||
-                 CAST(CAST(BASE AS NUMERIC(18,2)) AS VARCHAR(30)) || '|' ||
-                 CAST(CAST(PRUNIT AS NUMERIC(18,2)) AS VARCHAR(30)) || '|' || SEC || '|94'
-                 || '%%03A|' || CAST(CAST(BASE AS NUMERIC(18,2)) AS VARCHAR(30)) || '|01||' ||
-                 CAST(CAST(PORC AS NUMERIC(18,2)) AS VARCHAR(30)) || '|||' ||
-                 CAST(CAST(VALOR AS NUMERIC(18,2)) AS VARCHAR(30)) || '|'
-                 || '%%03B|01|' || CAST(CAST(VALOR AS NUMERIC(18,2)) AS VARCHAR(30)) || '%%';
+    EXECUTE PROCEDURE LINEA_FE(:SEC, :ARTI, :DESCR, :REF, :MARCA, :CANT, :PRUNIT, :LTOTAL, :BASE, :PORC, :VALOR)
+      RETURNING_VALUES :CADDETALLE;
     SUSPEND;
   END
   IF (SEC = 0) THEN
@@ -464,17 +477,8 @@ BEGIN
       INTO :ARTI, :DESCR, :REF, :MARCA, :CANT, :PRUNIT, :LTOTAL, :BASE, :PORC, :VALOR DO
   BEGIN
     SEC = SEC + 1;
-    EXECUTE PROCEDURE TEXTO_FE(:DESCR) RETURNING_VALUES :DESCR;
-    EXECUTE PROCEDURE TEXTO_FE(:REF) RETURNING_VALUES :REF;
-    EXECUTE PROCEDURE TEXTO_FE(:MARCA) RETURNING_VALUES :MARCA;
-    CADDETALLE = '03|1|' || CANT || '|94|' || CANT || '|' || ARTI || '|' || DESCR || '|' || REF || '|999|' || ARTI ||
-                 '|' || MARCA || '|0|' || CAST(CAST(LTOTAL AS NUMERIC(18,2)) AS VARCHAR(30)) || '|' ||
-                 CAST(CAST(BASE AS NUMERIC(18,2)) AS VARCHAR(30)) || '|' ||
-                 CAST(CAST(PRUNIT AS NUMERIC(18,2)) AS VARCHAR(30)) || '|' || SEC || '|94'
-                 || '%%03A|' || CAST(CAST(BASE AS NUMERIC(18,2)) AS VARCHAR(30)) || '|01||' ||
-                 CAST(CAST(PORC AS NUMERIC(18,2)) AS VARCHAR(30)) || '|||' ||
-                 CAST(CAST(VALOR AS NUMERIC(18,2)) AS VARCHAR(30)) || '|'
-                 || '%%03B|01|' || CAST(CAST(VALOR AS NUMERIC(18,2)) AS VARCHAR(30)) || '%%';
+    EXECUTE PROCEDURE LINEA_FE(:SEC, :ARTI, :DESCR, :REF, :MARCA, :CANT, :PRUNIT, :LTOTAL, :BASE, :PORC, :VALOR)
+      RETURNING_VALUES :CADDETALLE;
     SUSPEND;
   END
   IF (SEC = 0) THEN

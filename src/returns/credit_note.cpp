@@ -5,6 +5,7 @@
 
 #include "core/tfdm.h"
 #include "einvoice/hka/hkafact21.h"
+#include "einvoice/hka_strings.h"
 #include "einvoice/working_folder.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -158,33 +159,6 @@ HkaCreditNote::HkaCreditNote(CreditNoteContext context, const CreditAuthorisatio
     m_documento = creditDocument(m.prefijo, m.numero);
 }
 
-bool HkaCreditNote::readStrings(Strings &s)
-{
-    data::Dataset ds(m.db);
-    ds.setCommandText(QStringLiteral("SELECT * FROM CADENA_FACTELECTRONICA22(33, :prefijo, :numero)"));
-    ds.setParam(QStringLiteral("prefijo"), m.prefijo);
-    ds.setParam(QStringLiteral("numero"), m.numero);
-    ds.setPacketRecords(0);
-    if (!ds.open() || ds.isEmpty())
-        return false;
-    for (bool more = ds.first(); more && !ds.eof(); more = ds.next())
-        s.detalle += ds.text(QStringLiteral("CADDETALLE"));
-    ds.last();
-    s.cliente = ds.text(QStringLiteral("CADCLIENTE"));
-    s.encabezado = ds.text(QStringLiteral("CADENCABEZA"));
-    s.anticipo = ds.text(QStringLiteral("CADANTICIPO"));
-    s.autorizado = ds.text(QStringLiteral("CADAUTORIZADO"));
-    s.descuento = ds.text(QStringLiteral("CADDESCUENTO"));
-    s.condpago = ds.text(QStringLiteral("CADCONDPAGO"));
-    s.entrega = ds.text(QStringLiteral("CADENTREGA"));
-    s.impuestos = ds.text(QStringLiteral("CADIMPTOS"));
-    s.pago = ds.text(QStringLiteral("CADPAGO"));
-    s.orden = ds.text(QStringLiteral("CADORDEN"));
-    s.trm = ds.text(QStringLiteral("CADTRM"));
-    s.extra = ds.text(QStringLiteral("CADEXTRA"));
-    return true;
-}
-
 void HkaCreditNote::run()
 {
     const QString direccion = net::HttpClient::addressProblem(
@@ -195,8 +169,9 @@ void HkaCreditNote::run()
                         QStringLiteral(". ") + direccion);
         return;
     }
-    Strings s;
-    if (!readStrings(s)) {
+    const std::optional<einvoice::HkaStrings> cadenas =
+        einvoice::readHkaStrings(*m.db, 33, m.prefijo, m.numero);
+    if (!cadenas || cadenas->encabezado.isEmpty()) {
         fdm->mensaje_FE(QStringLiteral("Error enviando la Nota Crédito electrónica ") + m.prefijo + m.numero);
         return;
     }
@@ -215,9 +190,9 @@ void HkaCreditNote::run()
 
     const QString representacion =
         a.repgrafica == QLatin1String("S") ? QStringLiteral("11") : QStringLiteral("0");
-    const QString anticipos =
-        s.anticipo + QStringLiteral("%%") + s.autorizado + QStringLiteral("%%") + s.descuento;
-    const QString pagos = s.pago + QStringLiteral("%%") + s.orden;
+    const einvoice::HkaStrings &s = *cadenas;
+    const QString anticipos = s.anticiposDescuentos();
+    const QString pagos = s.pagosOrden();
     Enviar(l1(a.url_proveedor).constData(), l1(a.token_empresa).constData(), l1(a.token_clave).constData(),
            l1(s.cliente).constData(), l1(s.encabezado).constData(), l1(anticipos).constData(),
            l1(s.condpago).constData(), l1(s.entrega).constData(), l1(s.impuestos).constData(),

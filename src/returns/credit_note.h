@@ -79,12 +79,6 @@ public:
     QString nombre_pdf; // the library's name for the PDF
 
 private:
-    struct Strings
-    {
-        QString cliente, encabezado, anticipo, autorizado, descuento, condpago, entrega, impuestos, pago,
-            orden, trm, extra, detalle;
-    };
-    bool readStrings(Strings &s);
     void readResult(const QString &file);
     bool accept(const QStringList &raw, const QString &status);
     void representation(const QString &nombre);

@@ -33,6 +33,19 @@ QString setting(const char *category, const char *property)
                               QLatin1String(property));
 }
 
+// What every print of the window shares: the return, its currency and order, the CUDE and the settings.
+returns::ReturnPrint trabajo(const Tfimprdevolucion &w)
+{
+    returns::ReturnPrint p;
+    p.id = w.id_devolucion.toLongLong();
+    p.extranjera = w.ckmoneda->isChecked();
+    p.orden_grupo = w.orden_grupo;
+    p.cude = w.nro_nce;
+    p.imprimir_ceros = w.imprimir_ceros;
+    p.archivo_anulado = settings::applicationFolder() + QStringLiteral("/anulado.bmp");
+    return p;
+}
+
 } // namespace
 
 Tfimprdevolucion::Tfimprdevolucion(QWidget *parent)
@@ -188,16 +201,10 @@ void Tfimprdevolucion::envie_nota_credito(const QString &prefijo, const QString 
 bool Tfimprdevolucion::renderice(const QString &pdf)
 {
     generando_pdf = impresion_electronica = true;
-    returns::ReturnPrint p;
-    p.id = id_devolucion.toLongLong();
-    p.extranjera = ckmoneda->isChecked();
-    p.orden_grupo = orden_grupo;
-    p.cude = nro_nce;
+    returns::ReturnPrint p = trabajo(*this);
     p.archivo_pdf = pdf;
-    p.imprimir_ceros = imprimir_ceros;
     p.impresora_fe = true;
     p.impresora_efactura = setting("FACTURAS", "IMPRESORA PREDETERMINADA PARA FACTURAS ELECTRONICAS");
-    p.archivo_anulado = settings::applicationFolder() + QStringLiteral("/anulado.bmp");
     const bool hecho = returns::imprima_devolucion(*fdm->Kelvaro, p, printing::CompanyBlock::fromSession());
     generando_pdf = false;
     return hecho;
@@ -205,14 +212,8 @@ bool Tfimprdevolucion::renderice(const QString &pdf)
 
 void Tfimprdevolucion::SpeedButton1Click()
 {
-    returns::ReturnPrint p;
-    p.id = id_devolucion.toLongLong();
-    p.extranjera = ckmoneda->isChecked();
-    p.orden_grupo = orden_grupo;
-    p.cude = nro_nce;
-    p.imprimir_ceros = imprimir_ceros;
+    returns::ReturnPrint p = trabajo(*this);
     p.previsualizar = previsualizar;
-    p.archivo_anulado = settings::applicationFolder() + QStringLiteral("/anulado.bmp");
     const printing::CompanyBlock empresa = printing::CompanyBlock::fromSession();
     for (int copia = 0; copia < Copias->value(); ++copia)
         if (!returns::imprima_devolucion(*fdm->Kelvaro, p, empresa))
