@@ -137,9 +137,10 @@ protected:
         int item = 0;
         for (const Line &l : d.lineas)
             exec(QStringLiteral(
-                     "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, ARTI_COD, DVDE_CANT, "
+                     "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, BODE_COD, ARTI_COD, "
+                     "DVDE_CANT, "
                      "DVDE_UNIDAD, DVDE_PRUNIT, DVDE_IVAMONTO, DVDE_CONSUMO, DVDE_TOTAL) VALUES (:id, :item, "
-                     ":art, :cant, 'UND', :precio, :iva, :consumo, :total)"),
+                     "'01', :art, :cant, 'UND', :precio, :iva, :consumo, :total)"),
                  linea(d.id, ++item, l));
     }
 

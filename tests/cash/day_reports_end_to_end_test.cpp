@@ -168,8 +168,9 @@ TEST_F(DayReportsEndToEnd, TheReportsOfADayOfSalesAddUp)
             "475, 9975)")
             .arg(factura));
     sql(QStringLiteral(
-        "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, ARTI_COD, DVDE_CANT, DVDE_UNIDAD, "
-        "DVDE_PRUNIT, DVDE_IVAMONTO, DVDE_TOTAL) VALUES (1, 1, '10005', 1, 'UND', 9975, 475, 9975)"));
+        "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, BODE_COD, ARTI_COD, DVDE_CANT, "
+        "DVDE_UNIDAD, DVDE_PRUNIT, DVDE_IVAMONTO, DVDE_TOTAL) VALUES (1, 1, '01', '10005', 1, 'UND', 9975, "
+        "475, 9975)"));
     const QString devoluciones = imprima(QStringLiteral("Dev. día"), QStringLiteral("devoluciones"));
     const Money devuelto = monto(devoluciones, QStringLiteral("TOTAL DEVUELTO"));
     EXPECT_EQ(devuelto, m("9975")) << devoluciones.toStdString();
