@@ -26,8 +26,9 @@ public:
     QString id_credito;
 
     // Print hand-over: set by a caller right before it creates the window that reads them.
-    QString id_impr_factura;  // FACT_ID for the invoice print, the label and the pending-delivery windows
-    QString id_impr_remision; // REVT_ID of the delivery note whose labels print
+    QString id_impr_factura;    // FACT_ID for the invoice print, the label and the pending-delivery windows
+    QString id_impr_remision;   // REVT_ID of the delivery note whose labels print
+    QString id_impr_devolucion; // DEVT_ID of the return whose print window (and credit note) comes next
     bool imprimir_al_grabar = false;
     bool enviar_contingencia = false;
     QString pref_documento; // prefix and numbers for the graphic representation and the attachments

@@ -6,7 +6,9 @@
 
 #include "core/tfdm.h"
 #include "einvoice/hka/hkafact21.h"
+#include "einvoice/hka_strings.h"
 #include "einvoice/invoice_writes.h"
+#include "einvoice/working_folder.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/net/http_client.h"
@@ -20,37 +22,6 @@ namespace kelvaro::einvoice {
 namespace {
 
 const QString UploadResult = QStringLiteral("hkafact21fresult.txt");
-
-// A folder and the ones missing above it, each readable by its owner alone: the library's result files
-// and trace live there.
-bool privateFolder(const QString &folder)
-{
-    if (QDir(folder).exists())
-        return true;
-    const QString parent = QFileInfo(folder).absolutePath();
-    return parent != folder && privateFolder(parent) &&
-           QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-// The library answers into the current folder: the caller makes its folder current for the calls and the
-// previous one current again afterwards.
-class CurrentFolder
-{
-public:
-    explicit CurrentFolder(const QString &folder)
-        : m_previous(QDir::currentPath())
-    {
-        m_ok = privateFolder(folder) && QDir::setCurrent(folder);
-    }
-    ~CurrentFolder() { QDir::setCurrent(m_previous); }
-    CurrentFolder(const CurrentFolder &) = delete;
-    CurrentFolder &operator=(const CurrentFolder &) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    QString m_previous;
-    bool m_ok = false;
-};
 
 QByteArray l1(const QString &s)
 {
@@ -99,34 +70,6 @@ HkaSend::HkaSend(const DispatchContext &context, const Authorisation &autorizaci
     , m_tipo(tipoOperacionFe)
 {
     m_documento = Dispatch::document(m_prefijo, m_numero);
-}
-
-bool HkaSend::readStrings(Strings &s)
-{
-    data::Dataset ds(m.db);
-    ds.setCommandText(QStringLiteral("SELECT * FROM CADENA_FACTELECTRONICA22(31, :prefijo, :numero)"));
-    ds.setParam(QStringLiteral("prefijo"), m_prefijo);
-    ds.setParam(QStringLiteral("numero"), m_numero);
-    ds.setPacketRecords(0);
-    if (!ds.open())
-        return false;
-    for (bool more = ds.first(); more && !ds.eof(); more = ds.next())
-        s.detalle += ds.text(QStringLiteral("CADDETALLE"));
-    if (ds.last()) {
-        s.cliente = ds.text(QStringLiteral("CADCLIENTE"));
-        s.encabezado = ds.text(QStringLiteral("CADENCABEZA"));
-        s.anticipo = ds.text(QStringLiteral("CADANTICIPO"));
-        s.autorizado = ds.text(QStringLiteral("CADAUTORIZADO"));
-        s.descuento = ds.text(QStringLiteral("CADDESCUENTO"));
-        s.condpago = ds.text(QStringLiteral("CADCONDPAGO"));
-        s.entrega = ds.text(QStringLiteral("CADENTREGA"));
-        s.impuestos = ds.text(QStringLiteral("CADIMPTOS"));
-        s.pago = ds.text(QStringLiteral("CADPAGO"));
-        s.orden = ds.text(QStringLiteral("CADORDEN"));
-        s.trm = ds.text(QStringLiteral("CADTRM"));
-        s.extra = ds.text(QStringLiteral("CADEXTRA"));
-    }
-    return true;
 }
 
 QString HkaSend::attachmentFlag()
@@ -237,9 +180,10 @@ void HkaSend::run()
                         QStringLiteral(". ") + direccion);
         return;
     }
-    Strings s;
-    if (!readStrings(s))
+    const std::optional<HkaStrings> cadenas = readHkaStrings(*m.db, 31, m_prefijo, m_numero);
+    if (!cadenas)
         return;
+    const HkaStrings &s = *cadenas;
     m_bandera = attachmentFlag();
     // Inside the application folder's own tree, which only its owner may read: the library's trace and
     // result files carry what the provider answered.
@@ -257,9 +201,8 @@ void HkaSend::run()
     const QString salud = healthBlock(*m.db, m.id_factura, m_tipo);
     m_url = a.url_proveedor;
 
-    const QString anticipos =
-        s.anticipo + QStringLiteral("%%") + s.autorizado + QStringLiteral("%%") + s.descuento;
-    const QString pagos = s.pago + QStringLiteral("%%") + s.orden;
+    const QString anticipos = s.anticiposDescuentos();
+    const QString pagos = s.pagosOrden();
     EnviarCustom(l1(m_url).constData(), l1(a.token_empresa).constData(), l1(a.token_clave).constData(),
                  l1(s.cliente).constData(), l1(s.encabezado).constData(), l1(anticipos).constData(),
                  l1(s.condpago).constData(), l1(s.entrega).constData(), l1(s.impuestos).constData(),

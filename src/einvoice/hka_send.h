@@ -28,12 +28,6 @@ public:
     static QString healthBlock(data::Connection &db, qint64 idFactura, int tipoOperacionFe);
 
 private:
-    struct Strings
-    {
-        QString cliente, encabezado, anticipo, autorizado, descuento, condpago, entrega, impuestos, pago,
-            orden, trm, extra, detalle;
-    };
-    bool readStrings(Strings &s);
     QString attachmentFlag();
     // Reads the invoice's result file; true when the invoice was accepted and its CUFE stored.
     bool readResult(const QString &file, QString &lastLine, QStringList &acceptedRaw);

@@ -139,8 +139,7 @@ protected:
             exec(QStringLiteral(
                      "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, BODE_COD, ARTI_COD, "
                      "DVDE_CANT, DVDE_UNIDAD, DVDE_PRUNIT, DVDE_IVAMONTO, DVDE_CONSUMO, DVDE_TOTAL) VALUES "
-                     "(:id, "
-                     ":item, '01', :art, :cant, 'UND', :precio, :iva, :consumo, :total)"),
+                     "(:id, :item, '01', :art, :cant, 'UND', :precio, :iva, :consumo, :total)"),
                  linea(d.id, ++item, l));
     }
 

@@ -128,8 +128,7 @@ TEST_F(DayReportWindows, NothingToPrintIsSaid)
     sql(QStringLiteral("UPDATE OR INSERT INTO DEVOLUCIONES_VENTAS (DEVT_ID, PREF_PRE, DEVT_NUMERO, PTVT_ID, "
                        "DEVT_FECHA) VALUES (1, 'DV', '000001', 2, '2026-06-15')"));
     sql(QStringLiteral("INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, BODE_COD, ARTI_COD) "
-                       "VALUES (1, 1, '01', "
-                       "'10001')"));
+                       "VALUES (1, 1, '01', '10001')"));
     const std::vector<std::pair<std::function<cash::DayReportWindow *()>, QString>> casos = {
         {[] { return new Tfinfodev; }, QStringLiteral("No hay devoluciones en este punto.")},
         {[] { return new Tfinfartvend; }, QStringLiteral("No hay ventas en este punto.")},

@@ -85,6 +85,12 @@ const std::vector<Kind> &kinds()
          "cargosDescuentos",
          "CargosDescuentos",
          {"codigo", "descripcion", "esCargo", "monto", "montoBase", "porcentaje", "secuencia"}},
+        // A credit note's references: "4" the invoice it corrects, "5" the reason for the correction.
+        {"02D",
+         "documentosReferenciados",
+         "DocumentoReferenciado",
+         {"codigoInterno", "cufeDocReferenciado", "descripcion", "fecha", "fechaFinFacturacion",
+          "fechaInicioFacturacion", "numeroDocumento", "tipoCUFE"}},
         {"02J", "mediosDePago", "MediosDePago",
          withExtensible({"codigoBanco", "codigoCanalPago", "codigoReferencia", "fechaDeVencimiento",
                          "medioPago", "metodoDePago", "nombreBanco", "numeroDeReferencia", "numeroDias",

@@ -144,14 +144,17 @@ int send(const Service &s, const QStringList &strings, const QString &health, co
             records.push_back(std::move(r));
     for (Record &r : parseRecords(health, QStringLiteral("%")))
         records.push_back(std::move(r));
-    QString document;
+    QString document, title = QStringLiteral("Enviar FACTURA ");
     for (const Record &r : records)
-        if (r.id == QLatin1String("02"))
+        if (r.id == QLatin1String("02")) {
             document = r.fields.value(1);
+            if (r.fields.value(7) == QLatin1String("91"))
+                title = QStringLiteral("Enviar NOTA CREDITO ");
+        }
     const QString params =
         QStringLiteral("<tem:factura>") + childrenXml(invoiceObject(records), QStringLiteral("wcf")) +
         QStringLiteral("</tem:factura>") + parameter(QStringLiteral("adjuntos"), attachments);
-    const auto a = call(s, QStringLiteral("Enviar"), params, QStringLiteral("Enviar FACTURA ") + document);
+    const auto a = call(s, QStringLiteral("Enviar"), params, title + document);
     if (!a)
         return 0;
     const QString fecha = a->value(QStringLiteral("fechaAceptacionDIAN")).isEmpty()
