@@ -1,9 +1,11 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "pos/pos_amounts.h"
@@ -90,7 +92,12 @@ public:
             return false;
         }
         ::kill(pid_t(m_p.processId()), senal);
-        if (!m_p.waitForFinished(20000))
+        // Usually a second or two; on a loaded machine the engine's shutdown has taken over 20 s.
+        QElapsedTimer reloj;
+        reloj.start();
+        const bool termino = m_p.waitForFinished(60000);
+        std::fprintf(stderr, "the till ended %lld ms after the signal\n", reloj.elapsed());
+        if (!termino)
             return false;
         *codigo = m_p.exitStatus() == QProcess::NormalExit ? m_p.exitCode() : -1;
         return true;
