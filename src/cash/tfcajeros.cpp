@@ -129,18 +129,8 @@ void Tfcajeros::showEvent(QShowEvent *e)
 
 bool Tfcajeros::tecla(QKeyEvent *e)
 {
-    if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    if (e->key() == Qt::Key_F2) {
-        BGrabarClick();
-        return true;
-    }
-    // Esc in a cell being typed gives the cell back first.
-    if (e->key() == Qt::Key_Escape && !DBGrid1->editing()) {
-        BCancelarClick();
-        return true;
-    }
-    return false;
+    return ui::saveOrLeaveKey(
+        e, DBGrid1->editing(), [this] { BGrabarClick(); }, [this] { BCancelarClick(); });
 }
 
 void Tfcajeros::keyPressEvent(QKeyEvent *e)

@@ -365,17 +365,8 @@ void Tfptosvta::showEvent(QShowEvent *e)
 
 bool Tfptosvta::tecla(QKeyEvent *e)
 {
-    if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    if (e->key() == Qt::Key_F2) {
-        BGrabarClick();
-        return true;
-    }
-    if (e->key() == Qt::Key_Escape && !DBGrid1->editing()) {
-        BSalirClick();
-        return true;
-    }
-    return false;
+    return ui::saveOrLeaveKey(
+        e, DBGrid1->editing(), [this] { BGrabarClick(); }, [this] { BSalirClick(); });
 }
 
 void Tfptosvta::keyPressEvent(QKeyEvent *e)

@@ -1,6 +1,7 @@
 #include "platform/ui/key_buttons.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace kelvaro::ui {
@@ -21,6 +22,22 @@ QHBoxLayout *buttonRow(QPushButton *left, QPushButton *right)
     row->addStretch();
     row->addWidget(right);
     return row;
+}
+
+bool saveOrLeaveKey(const QKeyEvent *e, bool editingCell, const std::function<void()> &save,
+                    const std::function<void()> &leave)
+{
+    if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    if (e->key() == Qt::Key_F2) {
+        save();
+        return true;
+    }
+    if (e->key() == Qt::Key_Escape && !editingCell) {
+        leave();
+        return true;
+    }
+    return false;
 }
 
 } // namespace kelvaro::ui
